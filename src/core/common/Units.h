@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace pondra {
+
+// Scale weights are whole tenths of a kilogram; histograms have 800 classes of 0.2 kg from 10.0 kg.
+namespace Units {
+
+constexpr int HistogramBins = 800;
+constexpr int DaySlots = 144;          // ten-minute slots filled by a transfer
+constexpr int SlotCapacity = 800;      // slots each day curve holds
+
+constexpr double PoundsFactor = 2.2;
+constexpr double LitersFactor = 3.78;
+
+// Weight in tenths of a kilogram of histogram bin k.
+constexpr int binWeight(int bin) { return 100 + 2 * bin; }
+
+// Display factor for the "WeightUnits" setting: 2.2 for "lbs", 1.0 otherwise.
+inline double weightFactor(const QString &weightUnits)
+{
+    return weightUnits == QLatin1String("lbs") ? PoundsFactor : 1.0;
+}
+// Display factor for the "WaterUnits" setting: 3.78 for "Liters", 1.0 otherwise.
+inline double waterFactor(const QString &waterUnits)
+{
+    return waterUnits == QLatin1String("Liters") ? LitersFactor : 1.0;
+}
+// A stored weight (tenths of kg) in display units.
+inline double displayWeight(int tenthsKg, double factor) { return tenthsKg * factor / 10.0; }
+inline double celsius(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
+
+} // namespace Units
+} // namespace pondra

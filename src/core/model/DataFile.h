@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/ScaleRecord.h"
+
+#include <QByteArray>
+
+namespace pondra {
+
+class TScaleRecords;
+
+// The scale data file: a tagged value stream holding a record count and the records, each in
+// the layout of its own format version 0-8.
+namespace DataFile {
+
+// Texts of the format errors, as the user sees them.
+inline constexpr const char *InvalidPropertyValue = "Invalid property value";
+inline constexpr const char *StreamReadError = "Stream read error";
+
+// Encodes a whole collection as file bytes (Version -1 records become version 8).
+QByteArray encode(const TScaleRecords &records);
+// Decodes file bytes into `records` (emptied first). On damage the complete records before it
+// stay in `records` and pondra::Error is thrown with one of the texts above.
+void decode(const QByteArray &bytes, TScaleRecords &records);
+
+} // namespace DataFile
+} // namespace pondra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pondra {
+
+// An INI text file as the Windows profile calls see it: section and key look-ups ignore case,
+// sections and keys keep their order, lines are written "Key=Value". Changes are kept in memory
+// until save(), which replaces the file atomically.
+class IniFile {
+public:
+    explicit IniFile(const QString &path);  // reads the file when it exists
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    const QString &path() const;
+    QStringList sections() const;            // in file order
+    bool hasSection(const QString &section) const;
+    QStringList keys(const QString &section) const;
+    bool hasKey(const QString &section, const QString &key) const;
+
+    QString readString(const QString &section, const QString &key, const QString &fallback = {}) const;
+    // An integer as GetPrivateProfileInt reads it: leading digits with an optional sign; else fallback.
+    int readInteger(const QString &section, const QString &key, int fallback) const;
+    double readFloat(const QString &section, const QString &key, double fallback) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeFloat(const QString &section, const QString &key, double value);
+    void eraseSection(const QString &section);
+    void deleteKey(const QString &section, const QString &key);
+
+    // Writes the file atomically; throws pondra::Error naming the file on failure.
+    void save() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+} // namespace pondra
