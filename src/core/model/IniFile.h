@@ -8,11 +8,14 @@
 namespace pondra {
 
 // An INI text file as the Windows profile calls see it: section and key look-ups ignore case,
-// sections and keys keep their order, lines are written "Key=Value". Changes are kept in memory
-// until save(), which replaces the file atomically.
+// sections and keys keep their order, lines are written "Key=Value". CR LF and LF files both
+// read; a file keeps its line ends when written back (new files get LF). Changes are kept in
+// memory until save(), which replaces the file atomically.
 class IniFile {
 public:
-    explicit IniFile(const QString &path);  // reads the file when it exists
+    // Reads the file when it exists; throws pondra::Error naming the file when it exists but
+    // cannot be read.
+    explicit IniFile(const QString &path);
     ~IniFile();
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
@@ -24,10 +27,12 @@ public:
     bool hasKey(const QString &section, const QString &key) const;
 
     QString readString(const QString &section, const QString &key, const QString &fallback = {}) const;
-    // An integer as GetPrivateProfileInt reads it: leading digits with an optional sign; else fallback.
+    // An integer as GetPrivateProfileInt reads it: `fallback` when the key is missing or empty,
+    // else the leading decimal digits after an optional sign (0 when there are none).
     int readInteger(const QString &section, const QString &key, int fallback) const;
     double readFloat(const QString &section, const QString &key, double fallback) const;
 
+    // Line breaks in a value become spaces, so a value can never add a key or a section.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeFloat(const QString &section, const QString &key, double value);

@@ -16,6 +16,10 @@ struct TScaleConnection {
     QString ConnectString;
 };
 
+// The operating settings and calibration a scale added by the program starts with.
+TScaleConfig newScaleConfig(quint8 address);
+TScaleCal newScaleCal();
+
 // One configured scale: its place in the location tree, how it is reached, its settings, and
 // its own copies of its day records.
 class TScale {

@@ -33,10 +33,17 @@ public:
     void setCurrentIndex(int index) { m_currentIndex = index; }
     TLinkState &link() { return m_link; }
     const TLinkState &link() const { return m_link; }
+    // True when the connection is of the open link's type and, for a modem, dials the same
+    // number (blanks at both ends ignored).
+    bool IsSameConnection(const TScaleConnection &connection) const;
 
+    // A missing file gives an empty list; a file that exists but cannot be read throws.
     void LoadFromIni(const QString &fileName);
+    // Gives every scale a section of its own, then rewrites the file's scale sections.
     void SaveToIni(const QString &fileName);
+    // Writes one scale to the remembered file; throws pondra::Error when none is remembered.
     void SaveScale(int index);
+    // A new scale with the smallest unused number and a section name no other scale uses.
     int AddScale(bool save);
     // Removes the scale, its section in the remembered file and its records in `mainRecords`.
     void DeleteScale(int index, TScaleRecords &mainRecords);
@@ -60,6 +67,11 @@ private:
     int m_currentIndex = -1;
     TLinkState m_link;
     TScaleRecords m_combined;
+
+    QString unusedSectionName(int preferred) const;
+    const QString &requireFileName() const;
+    void sortByNumber();
+    void giveUniqueSectionNames();
 };
 
 } // namespace pondra
