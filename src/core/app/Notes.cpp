@@ -1,0 +1,32 @@
+#include "app/Notes.h"
+
+#include "common/Error.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+namespace pondra::app {
+
+QStringList loadNotes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void saveNotes(const QString &fileName, const QStringList &lines)
+{
+    QSaveFile file(fileName);
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QCoreApplication::translate("Notes", "Cannot write the notes file %1: %2").arg(fileName, file.errorString()));
+}
+
+} // namespace pondra::app

@@ -1,0 +1,1 @@
+pondra_test_area(test_reports reports pondra_reports)
