@@ -1,0 +1,1 @@
+pondra_test_area(test_analysis analysis pondra_core_analysis)
