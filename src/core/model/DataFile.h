@@ -3,6 +3,9 @@
 #include "model/ScaleRecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+class QIODevice;
 
 namespace pondra {
 
@@ -18,9 +21,11 @@ inline constexpr const char *StreamReadError = "Stream read error";
 
 // Encodes a whole collection as file bytes (Version -1 records become version 8).
 QByteArray encode(const TScaleRecords &records);
+// Writes the same bytes to `device` in blocks; throws pondra::Error when the device fails.
+void write(const TScaleRecords &records, QIODevice &device);
 // Decodes file bytes into `records` (emptied first). On damage the complete records before it
 // stay in `records` and pondra::Error is thrown with one of the texts above.
-void decode(const QByteArray &bytes, TScaleRecords &records);
+void decode(QByteArrayView bytes, TScaleRecords &records);
 
 } // namespace DataFile
 } // namespace pondra

@@ -35,6 +35,8 @@ public:
     QList<TScaleRecord>::const_iterator end() const { return m_records.cend(); }
 
     void append(const TScaleRecord &record) { m_records.append(record); }
+    void append(TScaleRecord &&record) { m_records.append(std::move(record)); }
+    void reserve(int size) { m_records.reserve(size); }
     void removeAt(int index) { m_records.removeAt(index); }
     TScaleRecord takeAt(int index) { return m_records.takeAt(index); }
     void clear() { m_records.clear(); }
@@ -42,11 +44,16 @@ public:
     bool Modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
 
-    // Reads a data file; see DataFile.h for the format and the errors.
+    // Reads a data file; nothing happens when it does not exist. On damage the records before
+    // it stay loaded and pondra::Error is thrown with the format error (see DataFile.h) and the
+    // file's name. Modified is cleared once the file was opened.
     void LoadFromFile(const QString &fileName);
-    // Writes the data file atomically; Modified is cleared only when the file was written.
-    void SaveToFile(const QString &fileName);
-    // When the last LoadFromFile stopped at damage: the file it read, and the error.
+    // Writes the data file atomically and clears Modified; on failure Modified stays set and
+    // pondra::Error names the file. Before the first save over a file that loaded only partly,
+    // its damaged original is kept beside it; the kept copy's path is returned (else empty).
+    // Records of Version -1 become version 8.
+    QString SaveToFile(const QString &fileName);
+    // The file the last LoadFromFile stopped reading at damage, until its original is kept.
     const QString &damagedFile() const { return m_damagedFile; }
 
     QStringList DateList() const;

@@ -49,6 +49,21 @@ public:
         m_values = values.size() > Size ? values.first(Size) : values;
         squeeze();
     }
+    // Replaces the held values with the first `count` (at most 800) of `values`, allocating
+    // exactly up to the last non-zero one.
+    void assign(const qint32 *values, int count)
+    {
+        int n = std::min(count, int(Size));
+        while (n > 0 && values[n - 1] == 0)
+            --n;
+        m_values = QList<qint32>(values, values + n);
+    }
+    // All 800 slots, zeros included.
+    void copyTo(qint32 *out) const
+    {
+        std::copy(m_values.begin(), m_values.end(), out);
+        std::fill(out + m_values.size(), out + Size, 0);
+    }
     qint64 sum() const
     {
         qint64 total = 0;

@@ -1,0 +1,406 @@
+// pondra-cli commands on scale data files: dump, info, copy, export, demo-farm.
+#include "CliCommand.h"
+
+#include "common/DateFormat.h"
+#include "common/DayNumber.h"
+#include "common/Error.h"
+#include "demo/DemoFarm.h"
+#include "model/ScaleRecords.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSet>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace pondra::cli {
+
+namespace {
+
+// Loads a data file that must exist. A damaged file keeps the records before the damage; its
+// error is returned.
+QString load(TScaleRecords &records, const QString &fileName)
+{
+    if (!QFile::exists(fileName))
+        throw Error(QStringLiteral("The data file \"%1\" does not exist.").arg(fileName));
+    try {
+        records.LoadFromFile(fileName);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The positional arguments when there are exactly `count` of them.
+std::optional<QStringList> positional(const QCommandLineParser &parser, CliContext &ctx, int count)
+{
+    const QStringList args = parser.positionalArguments();
+    if (args.size() == count)
+        return args;
+    ctx.err << "pondra-cli: expected " << count << " argument(s), got " << args.size() << "; see --help\n";
+    return std::nullopt;
+}
+
+// A whole-number option within limits (its default when not given); reports a bad value.
+std::optional<int> intOption(const QCommandLineParser &parser, CliContext &ctx, const QString &name, int fallback,
+                             int low, int high)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok, 0);
+    if (ok && value >= low && value <= high)
+        return value;
+    ctx.err << "pondra-cli: --" << name << " must be a whole number from " << low << " to " << high << '\n';
+    return std::nullopt;
+}
+
+// ---- dump: JSON written as it goes, so that a large file needs no document in memory ----
+
+class JsonObject {
+public:
+    explicit JsonObject(QByteArray &out) : m_out(out) { m_out += '{'; }
+    ~JsonObject() { m_out += '}'; }
+    JsonObject(const JsonObject &) = delete;
+    JsonObject &operator=(const JsonObject &) = delete;
+
+    JsonObject object(const char *name)
+    {
+        key(name);
+        return JsonObject(m_out);
+    }
+    void number(const char *name, qint64 value)
+    {
+        key(name);
+        m_out += QByteArray::number(value);
+    }
+    void real(const char *name, double value)
+    {
+        key(name);
+        if (!std::isfinite(value)) {
+            m_out += "null";
+            return;
+        }
+        char text[32];
+        const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+        m_out.append(text, end - text);
+    }
+    void text(const char *name, const QString &value)
+    {
+        key(name);
+        m_out += '"';
+        for (char c : value.toUtf8()) {
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += c;
+            } else if (uchar(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(uchar(c)));
+                m_out += escaped;
+            } else {
+                m_out += c;
+            }
+        }
+        m_out += '"';
+    }
+    template <typename Values> void numbers(const char *name, const Values &values)
+    {
+        key(name);
+        m_out += '[';
+        bool first = true;
+        for (auto v : values) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            m_out += QByteArray::number(qint64(v));
+        }
+        m_out += ']';
+    }
+    void slotValues(const char *name, const SlotArray &values)
+    {
+        std::array<qint32, SlotArray::Size> all;
+        values.copyTo(all.data());
+        numbers(name, all);
+    }
+    void triple(const char *name, const CountTriple &t)
+    {
+        JsonObject o = object(name);
+        o.number("Count", t.Count);
+        o.number("Total", t.Total);
+        o.number("Average", t.Average);
+    }
+
+private:
+    void key(const char *name)
+    {
+        if (!m_first)
+            m_out += ',';
+        m_first = false;
+        m_out += '"';
+        m_out += name;
+        m_out += "\":";
+    }
+
+    QByteArray &m_out;
+    bool m_first = true;
+};
+
+void dumpConfig(JsonObject &&o, const TScaleConfig &c)
+{
+#define PONDRA_MEMBER(name) o.number(#name, c.name)
+    PONDRA_MEMBER(Address); PONDRA_MEMBER(Mode); PONDRA_MEMBER(SortDirection); PONDRA_MEMBER(Units);
+    PONDRA_MEMBER(FilterLevel); PONDRA_MEMBER(FilterMode); PONDRA_MEMBER(TrendWindow); PONDRA_MEMBER(UIDisplay);
+    PONDRA_MEMBER(GateTriggerWeight); PONDRA_MEMBER(DivertGateResetDelay); PONDRA_MEMBER(ResortDelay);
+    PONDRA_MEMBER(WeighDelay); PONDRA_MEMBER(EntranceGateDelay); PONDRA_MEMBER(EntranceGateReopenTime);
+    PONDRA_MEMBER(MaxVisitLength); PONDRA_MEMBER(MaxVisitLengthReset); PONDRA_MEMBER(MarkerDuration);
+    PONDRA_MEMBER(PigPurgeEnabled); PONDRA_MEMBER(SortLimitCount); PONDRA_MEMBER(SortGroup);
+    PONDRA_MEMBER(fixMarkGroup); PONDRA_MEMBER(wwMarkGroup); PONDRA_MEMBER(DynamicGateTrigger);
+    PONDRA_MEMBER(DynamicGateTriggerValue); PONDRA_MEMBER(TaggedAnimals); PONDRA_MEMBER(LogNoTagAnimals);
+    PONDRA_MEMBER(MaxIdleTime); PONDRA_MEMBER(IdleSwitchTime); PONDRA_MEMBER(AutoMaxIdleTime);
+    PONDRA_MEMBER(LowerMaxIdleTime); PONDRA_MEMBER(UpperMaxIdleTime); PONDRA_MEMBER(DynamicIdleTimeFlag);
+    PONDRA_MEMBER(IdleKillScaleFlag); PONDRA_MEMBER(AutoIdleTimePeriods); PONDRA_MEMBER(HoldCommand);
+    PONDRA_MEMBER(HoldMaxTime);
+#undef PONDRA_MEMBER
+}
+
+void dumpRecord(QByteArray &out, const TScaleRecord &r)
+{
+    JsonObject o(out);
+    o.number("Version", r.Version);
+    o.real("Date", r.Date);
+    o.text("Description", r.Description);
+    o.text("Site", r.Site);
+    o.text("Barn", r.Barn);
+    o.text("Room", r.Room);
+    o.text("Pen", r.Pen);
+    o.number("Number", r.Number);
+    o.number("Inventory", r.Inventory);
+    dumpConfig(o.object("ScaleConfig"), r.ScaleConfig);
+    {
+        JsonObject cal = o.object("ScaleCal");
+        cal.number("Channel", r.ScaleCal.Channel);
+        cal.number("ValueCal", r.ScaleCal.ValueCal);
+        cal.number("ValueZero", r.ScaleCal.ValueZero);
+        cal.number("ValueWeight", r.ScaleCal.ValueWeight);
+    }
+    {
+        JsonObject fix = o.object("ScaleFixSetup");
+        fix.numbers("fixWeight", r.ScaleFixSetup.fixWeight);
+        fix.number("fixSortLimitCount", r.ScaleFixSetup.fixSortLimitCount);
+        fix.number("fixSortGroup", r.ScaleFixSetup.fixSortGroup);
+    }
+    {
+        JsonObject ww = o.object("WWWeightSetup");
+        ww.numbers("WWWeight", r.WWWeightSetup.WWWeight);
+        ww.numbers("OffsetWeight", r.WWWeightSetup.OffsetWeight);
+        ww.numbers("SortPercentile", r.WWWeightSetup.SortPercentile);
+        ww.number("WWTrendWindow", r.WWWeightSetup.WWTrendWindow);
+        ww.number("WWMarkGroup", r.WWWeightSetup.WWMarkGroup);
+    }
+    {
+        JsonObject counts = o.object("ScaleCountInfo");
+        counts.triple("SortedInfo", r.ScaleCountInfo.SortedInfo);
+        counts.triple("Group1Info", r.ScaleCountInfo.Group1Info);
+        counts.triple("Group2Info", r.ScaleCountInfo.Group2Info);
+        counts.triple("Group3Info", r.ScaleCountInfo.Group3Info);
+    }
+    {
+        const TScaleProfileInfo &p = r.ScaleProfileInfo;
+        JsonObject profile = o.object("ScaleProfileInfo");
+        profile.numbers("PenQuartile0", p.PenQuartile0);
+        profile.numbers("PenQuartile1", p.PenQuartile1);
+        profile.numbers("PenQuartile2", p.PenQuartile2);
+        profile.numbers("PenADG0", p.PenADG0);
+        profile.numbers("PenADG1", p.PenADG1);
+        profile.numbers("PenADG2", p.PenADG2);
+        profile.numbers("PenTrend0", p.PenTrend0);
+        profile.numbers("PenTrend1", p.PenTrend1);
+        profile.numbers("PenTrend2", p.PenTrend2);
+    }
+    o.number("DailyHitCount", r.DailyHitCount);
+    o.slotValues("DailyHits", r.DailyHits);
+    o.number("GroupHitCount", r.GroupHitCount);
+    o.slotValues("GroupHits", r.GroupHits);
+    o.slotValues("Temperature", r.Temperature);
+    o.slotValues("Water", r.Water);
+    o.slotValues("Visits", r.Visits);
+    o.number("TempMax", r.TempMax);
+    o.number("TempMin", r.TempMin);
+    o.number("WaterTotal", r.WaterTotal);
+}
+
+int runDump(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 1);
+    if (!args)
+        return ExitCannotStart;
+    TScaleRecords records;
+    const QString damage = load(records, args->at(0));
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot write to standard output."));
+    QByteArray block = "[";
+    for (int i = 0; i < records.count(); ++i) {
+        block += i == 0 ? "\n" : ",\n";
+        dumpRecord(block, records.at(i));
+        if (block.size() > (1 << 20)) {
+            out.write(block);
+            block.clear();
+        }
+    }
+    block += records.isEmpty() ? "]\n" : "\n]\n";
+    out.write(block);
+    out.flush();
+    if (damage.isEmpty())
+        return ExitOk;
+    ctx.err << "pondra-cli dump: " << damage << '\n';
+    return ExitFailure;
+}
+
+// ---- info ----
+
+struct ScaleSummary {
+    const TScaleRecord *last = nullptr;
+    QSet<int> days;
+    double first = 0.0;
+};
+
+int runInfo(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 1);
+    if (!args)
+        return ExitCannotStart;
+    TScaleRecords records;
+    const QString damage = load(records, args->at(0));
+    QMap<int, ScaleSummary> scales;
+    for (const TScaleRecord &r : records) {
+        ScaleSummary &s = scales[r.Number];
+        if (!s.last || r.Date < s.first)
+            s.first = r.Date;
+        if (!s.last || r.Date >= s.last->Date)
+            s.last = &r;
+        s.days.insert(DayNumber::wholeDay(r.Date));
+    }
+    ctx.out << args->at(0) << ": " << records.count() << " records of " << scales.size() << " scales\n";
+    for (auto it = scales.cbegin(); it != scales.cend(); ++it) {
+        const TScaleRecord &last = *it->last;
+        ctx.out << "Scale " << it.key() << " \"" << last.Description << "\"  " << last.Site << " / " << last.Barn
+                << " / " << last.Room << " / " << last.Pen << '\n'
+                << "  days held: " << it->days.size() << ", first day: " << shortDate(it->first)
+                << ", last day: " << shortDate(last.Date) << ", last median weight: "
+                << QString::number(last.PercentileWeight(50) / 10.0, 'f', 1) << " kg\n";
+    }
+    if (damage.isEmpty())
+        return ExitOk;
+    ctx.err << "pondra-cli info: " << damage << '\n';
+    return ExitFailure;
+}
+
+// ---- copy ----
+
+int runCopy(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 2);
+    if (!args)
+        return ExitCannotStart;
+    TScaleRecords records;
+    const QString damage = load(records, args->at(0));
+    const QString kept = records.SaveToFile(args->at(1));
+    ctx.out << "Saved " << records.count() << " records to " << args->at(1) << '\n';
+    if (!kept.isEmpty())
+        ctx.out << "The damaged original was kept as " << kept << '\n';
+    if (damage.isEmpty())
+        return ExitOk;
+    ctx.err << "pondra-cli copy: " << damage << " Only these records were saved.\n";
+    return ExitFailure;
+}
+
+// ---- export ----
+
+int runExport(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 2);
+    if (!args)
+        return ExitCannotStart;
+    if (!parser.isSet(QStringLiteral("groups"))) {
+        ctx.err << "pondra-cli export: --groups MASK is required\n";
+        return ExitCannotStart;
+    }
+    const auto groups = intOption(parser, ctx, QStringLiteral("groups"), 0, 0, 511);
+    if (!groups)
+        return ExitCannotStart;
+    TScaleRecords records;
+    const QString damage = load(records, args->at(0));
+    records.ExportText(args->at(1), *groups, parser.isSet(QStringLiteral("all")));
+    if (damage.isEmpty())
+        return ExitOk;
+    ctx.err << "pondra-cli export: " << damage << '\n';
+    return ExitFailure;
+}
+
+// ---- demo-farm ----
+
+int runDemoFarm(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 1);
+    if (!args)
+        return ExitCannotStart;
+    const auto scales = intOption(parser, ctx, QStringLiteral("scales"), 8, 1, 250);
+    const auto days = intOption(parser, ctx, QStringLiteral("days"), 365, 1, 3650);
+    const auto seed = intOption(parser, ctx, QStringLiteral("seed"), 1, 0, std::numeric_limits<int>::max());
+    if (!scales || !days || !seed)
+        return ExitCannotStart;
+    demo::writeDemoFarm(args->at(0), *scales, *days, quint32(*seed));
+    ctx.out << "Wrote a demo farm of " << *scales << " scales over " << *days << " days to " << args->at(0) << '\n';
+    return ExitOk;
+}
+
+void declareFile(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The scale data file."));
+}
+
+const bool registered = [] {
+    registerCommand({QStringLiteral("dump"), QStringLiteral("Every record of a data file as JSON"), declareFile, runDump});
+    registerCommand({QStringLiteral("info"), QStringLiteral("A summary of a data file per scale"), declareFile, runInfo});
+    registerCommand({QStringLiteral("copy"), QStringLiteral("Loads a data file and saves it under another name"),
+                     [](QCommandLineParser &parser) {
+                         declareFile(parser);
+                         parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write."));
+                     },
+                     runCopy});
+    registerCommand({QStringLiteral("export"), QStringLiteral("The text export of a data file"),
+                     [](QCommandLineParser &parser) {
+                         declareFile(parser);
+                         parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The text file to write."));
+                         parser.addOption({QStringLiteral("groups"),
+                                           QStringLiteral("Sum of the parts to write: 1 locations, 2 calibration, "
+                                                          "4 configuration, 8 static weight setup, 16 weight watcher "
+                                                          "setup, 32 group counts, 64 weight profile, 128 daily data, "
+                                                          "256 group data."),
+                                           QStringLiteral("MASK")});
+                         parser.addOption({QStringLiteral("all"),
+                                           QStringLiteral("Write every record (otherwise only selected records, "
+                                                          "and a file just loaded has none).")});
+                     },
+                     runExport});
+    registerCommand({QStringLiteral("demo-farm"),
+                     QStringLiteral("Writes a demo farm: SorvikConfig.ini and SorvikData.pnd"),
+                     [](QCommandLineParser &parser) {
+                         parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Where to write it."));
+                         parser.addOption({QStringLiteral("scales"), QStringLiteral("Number of scales (default 8)."),
+                                           QStringLiteral("N")});
+                         parser.addOption({QStringLiteral("days"),
+                                           QStringLiteral("Days of data ending yesterday (default 365)."),
+                                           QStringLiteral("D")});
+                         parser.addOption({QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
+                                           QStringLiteral("S")});
+                     },
+                     runDemoFarm});
+    return true;
+}();
+
+} // namespace
+} // namespace pondra::cli

@@ -1,0 +1,46 @@
+#include "common/DateFormat.h"
+
+#include "common/DayNumber.h"
+
+#include <QLocale>
+
+namespace pondra {
+
+namespace {
+
+// Qt reads "yy" as 19yy; the user means the year nearest to now.
+QDate withNearestCentury(QDate date)
+{
+    const int firstYear = QDate::currentDate().year() - 50;
+    int year = firstYear - firstYear % 100 + date.year() % 100;
+    if (year < firstYear)
+        year += 100;
+    return QDate(year, date.month(), date.day());
+}
+
+} // namespace
+
+QString shortDateFormat()
+{
+    return QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+
+QString shortDate(double day)
+{
+    return QLocale::system().toString(DayNumber::toDate(day), shortDateFormat());
+}
+
+std::optional<double> parseShortDate(const QString &text)
+{
+    const QString format = shortDateFormat();
+    QDate date = QLocale::system().toDate(text.trimmed(), format);
+    if (!date.isValid())
+        return std::nullopt;
+    if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy")))
+        date = withNearestCentury(date);
+    if (!date.isValid())
+        return std::nullopt;
+    return DayNumber::fromDate(date);
+}
+
+} // namespace pondra

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace pondra {
+
+// Dates as the user sees them: the system locale's short date format.
+QString shortDateFormat();
+
+// The whole day of a day number in the user's short date format.
+QString shortDate(double day);
+
+// A text in the user's short date format as a day number at midnight; nothing when it is not
+// a date. A two-digit year is taken within 50 years of this year.
+std::optional<double> parseShortDate(const QString &text);
+
+} // namespace pondra
