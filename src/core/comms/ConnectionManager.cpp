@@ -1,0 +1,191 @@
+#include "comms/ConnectionManager.h"
+
+#include "comms/Commands.h"
+#include "comms/CommsError.h"
+#include "common/Interaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace pondra {
+
+namespace SiblingHandoff {
+
+QString suspendFile(const QString &folder) { return QDir(folder).filePath(QStringLiteral("suspend.txt")); }
+
+void suspend(const QString &folder, int delayMs)
+{
+    QFile file(suspendFile(folder));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    file.close();
+    if (delayMs > 0)
+        QThread::msleep(delayMs);
+}
+
+void resume(const QString &folder) { QFile::remove(suspendFile(folder)); }
+
+} // namespace SiblingHandoff
+
+bool IsSameConnection(const TLinkState &current, const TScaleConnection &connection)
+{
+    if (connection.ConnectType != current.ConnectType)
+        return false;
+    return connection.ConnectType != TScaleConnection::Modem
+        || connection.PhoneNumber.trimmed() == current.PhoneNumber.trimmed();
+}
+
+bool Attempt(int attempts, const std::function<void()> &step)
+{
+    for (int i = 0; i < attempts; ++i) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception &) {
+        }
+    }
+    return false;
+}
+
+ConnectionManager::ConnectionManager(TScaleList &list, CommsSettings settings, Questions *questions)
+    : m_list(list), m_settings(std::move(settings)), m_questions(questions)
+{
+}
+
+ConnectionManager::~ConnectionManager()
+{
+    if (m_link)
+        DisconnectScale();
+}
+
+void ConnectionManager::stateChanged() const
+{
+    if (m_stateChanged)
+        m_stateChanged();
+}
+
+bool ConnectionManager::isCurrent(const TScaleConnection &connection) const
+{
+    return m_list.link().Connected && IsSameConnection(m_list.link(), connection);
+}
+
+void ConnectionManager::followListState()
+{
+    for (TScale &scale : m_list)
+        if (IsSameConnection(m_list.link(), scale.Connection))
+            scale.Connection.Connected = m_list.link().Connected;
+}
+
+bool ConnectionManager::ConnectScale(const TScaleConnection &connection)
+{
+    if (connection.ConnectType == TScaleConnection::None || m_settings.workOffline)
+        return false;
+    if (m_list.link().Connected) {
+        if (IsSameConnection(m_list.link(), connection))
+            return true;
+        DisconnectScale();
+    }
+    TLinkState &state = m_list.link();
+    if (connection.ConnectType == TScaleConnection::Direct) {
+        try {
+            if (!m_settings.siblingFolder.isEmpty())
+                SiblingHandoff::suspend(m_settings.siblingFolder, m_settings.siblingDelayMs);
+            m_link = TSorvikComms::OpenDirect(m_settings.directPort, 9600);
+            state = {true, TScaleConnection::Direct, QString()};
+        } catch (const std::exception &e) {
+            if (m_questions)
+                m_questions->notify(QStringLiteral("Connect: ") + QString::fromUtf8(e.what()));
+        }
+    } else if (connection.ConnectType == TScaleConnection::Modem) {
+        m_link = TSorvikComms::OpenModem(m_settings.modemDevice, 9600, connection.PhoneNumber,
+                                         m_settings.modemTiming, m_callProgress);
+        if (m_link)
+            state = {true, TScaleConnection::Modem, connection.PhoneNumber};
+    }
+    followListState();
+    stateChanged();
+    return false;
+}
+
+void ConnectionManager::DisconnectScale()
+{
+    TLinkState &state = m_list.link();
+    if (m_link) {
+        m_link->CloseLink();
+        m_link.reset();
+        if (state.ConnectType == TScaleConnection::Direct && !m_settings.siblingFolder.isEmpty())
+            SiblingHandoff::resume(m_settings.siblingFolder);
+    }
+    for (TScale &scale : m_list)
+        if (IsSameConnection(state, scale.Connection))
+            scale.Connection.Connected = false;
+    state.Connected = false;
+    stateChanged();
+}
+
+bool ConnectionManager::ReadScaleInfo(TScale &scale, TScaleLiveInfo *live)
+{
+    if (!scale.Connection.Connected)
+        return true;
+    TScaleLiveInfo ignored;
+    TScaleLiveInfo &info = live ? *live : ignored;
+    constexpr int Attempts = 5;
+    const quint8 address = scale.Address;
+    // Every attempt leaves the communications flag telling how the last exchange went.
+    const auto step = [&](const std::function<void(TSorvikComms &)> &read) {
+        return Attempt(Attempts, [&] {
+            info.CommsOk = false;
+            if (!m_link)
+                throw EComm(CommsText::failure());
+            read(*m_link);
+            info.CommsOk = true;
+        });
+    };
+    const bool version = step([&](TSorvikComms &link) {
+        scale.Version = GetVersion(link, address);
+        scale.VersionNum = VersionNumber(scale.Version);
+    });
+    if (!version)
+        return false;
+    info.StatusRead = step([&](TSorvikComms &link) {
+        info.Status = GetScaleStatus(link, address);
+        scale.LastStatus = info.Status.Head.Feederstate;
+    });
+    return step([&](TSorvikComms &link) { GetScaleConfiguration(link, address, scale.ScaleConfig); })
+        && step([&](TSorvikComms &link) { scale.ScaleCal = ReadChannel(link, address, 1); })
+        && step([&](TSorvikComms &link) { scale.ScaleFixSetup = GetFixedWeight(link, address); })
+        && step([&](TSorvikComms &link) { scale.WWWeightSetup = GetwwWeight(link, address); });
+}
+
+void ConnectionManager::WriteScaleSettings(int index)
+{
+    if (index < 0 || index >= m_list.count())
+        return;
+    const TScale &scale = m_list[index];
+    if (scale.Connection.ConnectType == TScaleConnection::None)
+        return;
+    if (!isCurrent(scale.Connection)) {
+        if (m_list.link().Connected)
+            DisconnectScale();
+        ConnectScale(scale.Connection);
+        if (!isCurrent(scale.Connection))
+            return;
+    }
+    const TScale &target = m_list[index];
+    try {
+        SetScaleConfiguration(*m_link, target.Address, target.ScaleConfig);
+        if (target.VersionNum == 221 || target.VersionNum == 222) {
+            AccessFunction(*m_link, target.Address, Function::DynamicTriggerValue,
+                           target.ScaleConfig.DynamicGateTriggerValue);
+            AccessFunction(*m_link, target.Address, Function::UpperMaxIdleTime, target.ScaleConfig.UpperMaxIdleTime);
+        }
+        TScaleCal cal = target.ScaleCal;
+        cal.Channel = 1;
+        WriteChannel(*m_link, target.Address, cal);
+    } catch (const std::exception &) {
+        // The outcome shows in the caller's later reads.
+    }
+}
+
+} // namespace pondra

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "comms/Blocks.h"
+#include "comms/SorvikComms.h"
+#include "model/ScaleList.h"
+
+#include <functional>
+#include <memory>
+
+namespace pondra {
+
+class Questions;
+
+// What connecting needs from the settings.
+struct CommsSettings {
+    QString directPort;          // serial device of the direct cable
+    QString modemDevice;         // serial device of the dial-up modem
+    bool workOffline = false;    // when on, no connection is ever made
+    QString siblingFolder;       // the sibling program's folder; empty when it is not installed
+    int siblingDelayMs = 0;      // how long the sibling program takes to release the port
+    ModemTiming modemTiming;
+};
+
+// The sibling program shares the serial port: "suspend.txt" in its folder asks it to let go.
+namespace SiblingHandoff {
+QString suspendFile(const QString &folder);
+// Writes the empty file and waits the sibling's delay; throws pondra::Error naming the file.
+void suspend(const QString &folder, int delayMs);
+void resume(const QString &folder);
+} // namespace SiblingHandoff
+
+// True when the connection is of the current link's type and, for a modem, dials the same
+// number (blanks at either end do not count).
+bool IsSameConnection(const TLinkState &current, const TScaleConnection &connection);
+
+// What reading a scale's information found beyond what its TScale keeps.
+struct TScaleLiveInfo {
+    bool CommsOk = false;
+    bool StatusRead = false;
+    TScaleStatus Status;
+};
+
+// The single current connection of a scale list and the compound steps every scale window uses.
+// Calls must not overlap (one caller, or the owner's own lock); the exchanges themselves run
+// on the link's thread.
+class ConnectionManager {
+public:
+    ConnectionManager(TScaleList &list, CommsSettings settings, Questions *questions = nullptr);
+    ~ConnectionManager();
+
+    // Makes `connection` the current one; true only when it already was current and open.
+    bool ConnectScale(const TScaleConnection &connection);
+    void DisconnectScale();
+    // Reads version, status, configuration, calibration and sort setups into `scale` (5 attempts
+    // a step); true when all but the status succeeded, or when the scale is not connected.
+    bool ReadScaleInfo(TScale &scale, TScaleLiveInfo *live = nullptr);
+    // Writes the settings of the list's scale at `index`; failures end it silently.
+    void WriteScaleSettings(int index);
+
+    // The open link, or nullptr while offline.
+    TSorvikComms *link() const { return m_link.get(); }
+    const CommsSettings &settings() const { return m_settings; }
+
+    // Called whenever the connection state changes (the main window's status bar).
+    void setStateHandler(std::function<void()> handler) { m_stateChanged = std::move(handler); }
+    // Receives the steps of a modem call (the call-progress window).
+    void setCallProgressHandler(std::function<void(const QString &)> handler) { m_callProgress = std::move(handler); }
+
+private:
+    void followListState();
+    void stateChanged() const;
+    bool isCurrent(const TScaleConnection &connection) const;
+
+    TScaleList &m_list;
+    CommsSettings m_settings;
+    Questions *m_questions;
+    std::unique_ptr<TSorvikComms> m_link;
+    std::function<void()> m_stateChanged;
+    std::function<void(const QString &)> m_callProgress;
+};
+
+// Runs `step` up to `attempts` times until it does not throw; true when one attempt succeeded.
+bool Attempt(int attempts, const std::function<void()> &step);
+
+} // namespace pondra
