@@ -19,6 +19,8 @@ public:
     // Set from any thread (a Cancel button); read by the worker between steps.
     void requestCancel() { m_cancel.store(true); }
     bool isCancelled() const { return m_cancel.load(); }
+    // Forgets an earlier request, for work whose next step runs even after a cancel.
+    void resetCancel() { m_cancel.store(false); }
 
 private:
     std::atomic_bool m_cancel{false};

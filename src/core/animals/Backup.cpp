@@ -1,0 +1,185 @@
+#include "animals/Backup.h"
+
+#include "animals/AnimalDatabase.h"
+#include "animals/DatabaseFiles.h"
+#include "common/Interaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace pondra {
+
+namespace {
+
+QString fileOf(AnimalTable table)
+{
+    return AnimalSchema::table(table).fileName;
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+void refuseDataFolder(const AnimalDatabase &db, const QString &folder)
+{
+    if (sameFolder(db.folder(), folder))
+        throw Error(QStringLiteral("Backup/Restore Directory is same as the current Directory"));
+}
+
+// The files of the chosen groups, in table order.
+QStringList chosenFiles(const QList<int> &groups)
+{
+    QStringList files;
+    for (int index = 0; index < backupGroups().size(); ++index) {
+        if (groups.contains(index))
+            files << backupGroups().at(index).files;
+    }
+    return files;
+}
+
+} // namespace
+
+const QList<BackupGroup> &backupGroups()
+{
+    static const QList<BackupGroup> groups = {
+        {QStringLiteral("Feeder Setup Data"), {fileOf(AnimalTable::HunFdr)}},
+        {QStringLiteral("Test Control table"), {fileOf(AnimalTable::TagTable)}},
+        {QStringLiteral("Daily Data"), {fileOf(AnimalTable::PigTable), fileOf(AnimalTable::Ranking)}},
+        {QStringLiteral("Event Data"), {fileOf(AnimalTable::EventLog)}},
+        {QStringLiteral("Feeder Error Data"), {fileOf(AnimalTable::ErrorLog)}},
+    };
+    return groups;
+}
+
+QString backupPath(QSettings &settings)
+{
+    const QString saved = settings.value(QStringLiteral("BackupPath")).toString();
+    if (!saved.isEmpty())
+        return saved;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("backup"));
+}
+
+bool restoreFileExists(const QString &folder, int group)
+{
+    return QFileInfo(QDir(folder).filePath(backupGroups().at(group).files.first())).isFile();
+}
+
+QString restoreItemCaption(const QString &folder, int group, const QString &dateFormat)
+{
+    const BackupGroup &item = backupGroups().at(group);
+    if (!restoreFileExists(folder, group))
+        return item.name;
+    const QDate date = QFileInfo(QDir(folder).filePath(item.files.first())).lastModified().date();
+    const QString text = dateFormat.isEmpty() ? QLocale().toString(date, QLocale::ShortFormat) : date.toString(dateFormat);
+    return QStringLiteral("%1 (%2)").arg(item.name, text);
+}
+
+QStringList backupAnimalTables(AnimalDatabase &db, const QString &folder, const QList<int> &groups,
+                               Questions &questions, QSettings &settings)
+{
+    refuseDataFolder(db, folder);
+    if (!QFileInfo(folder).isDir()) {
+        if (questions.ask(QStringLiteral("Directory does not exist.  Create it?")) != Answer::Yes)
+            return {};
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+            throw Error(QStringLiteral("Unable to create the directory"));
+    }
+    const QStringList files = chosenFiles(groups);
+    if (files.isEmpty())
+        throw Error(QStringLiteral("Nothing selected to backup"));
+
+    QStringList copied;
+    bool yesToAll = false;
+    for (const QString &file : files) {
+        const QString target = QDir(folder).filePath(file);
+        if (QFileInfo::exists(target) && !yesToAll) {
+            const Answer answer = questions.ask(QStringLiteral("Backup file (%1) exists. Over-write?").arg(target), true);
+            if (answer == Answer::NoToAll || answer == Answer::Cancel)
+                return copied;
+            if (answer == Answer::No)
+                continue;
+            yesToAll = answer == Answer::YesToAll;
+        }
+        try {
+            copyDatabaseFile(db.filePath(file), target);
+        } catch (const Error &e) {
+            throw Error(QStringLiteral("Unable to backup (%1)%2\n%3").arg(folder, file, e.message()));
+        }
+        copied << file;
+    }
+    settings.setValue(QStringLiteral("BackupPath"), folder);
+    questions.notify(QStringLiteral("Files backed up successfully"));
+    return copied;
+}
+
+QStringList restoreAnimalTables(AnimalDatabase &db, const QString &folder, const QList<int> &groups,
+                                Questions &questions)
+{
+    refuseDataFolder(db, folder);
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("Directory does not exist."));
+    for (int group : groups) {
+        if (!restoreFileExists(folder, group))
+            throw Error(QStringLiteral("Restore file does not exist: %1")
+                            .arg(QDir(folder).filePath(backupGroups().at(group).files.first())));
+    }
+    const QStringList files = chosenFiles(groups);
+    if (files.isEmpty())
+        throw Error(QStringLiteral("Nothing selected to restore"));
+
+    const bool wasOpen = db.isOpen();
+    db.CloseAnimalTables();
+    QStringList restored;
+    bool yesToAll = false;
+    QString skippedPrefix;
+    QString askedPrefix;
+    try {
+        for (const QString &file : files) {
+            // The files of one table share the first six characters of their name.
+            const QString prefix = file.left(6).toUpper();
+            if (prefix == skippedPrefix)
+                continue;
+            const QString destination = db.filePath(file);
+            if (QFileInfo::exists(destination) && !yesToAll && prefix != askedPrefix) {
+                askedPrefix = prefix;
+                const Answer answer =
+                    questions.ask(QStringLiteral("Restore file (%1) exists. Over-write?").arg(file), true);
+                if (answer == Answer::NoToAll || answer == Answer::Cancel)
+                    break;
+                if (answer == Answer::No) {
+                    skippedPrefix = prefix;
+                    continue;
+                }
+                yesToAll = answer == Answer::YesToAll;
+            }
+            try {
+                copyDatabaseFile(QDir(folder).filePath(file), destination);
+            } catch (const Error &e) {
+                throw Error(QStringLiteral("Unable to restore (%1)%2)\n%3").arg(db.folder(), file, e.message()));
+            }
+            restored << file;
+        }
+    } catch (...) {
+        if (wasOpen)
+            db.OpenAnimalTables();
+        throw;
+    }
+    if (wasOpen)
+        db.OpenAnimalTables();
+    if (!restored.isEmpty()) {
+        QStringList lines;
+        for (const QString &file : restored)
+            lines << QStringLiteral("       ") + file;
+        questions.notify(QStringLiteral("Files restored successfully:\n\n") + lines.join(QLatin1Char('\n')));
+    }
+    return restored;
+}
+
+} // namespace pondra

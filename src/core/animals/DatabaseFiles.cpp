@@ -1,0 +1,70 @@
+#include "animals/DatabaseFiles.h"
+
+#include "common/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace pondra {
+
+namespace {
+
+// Runs `work` on a private connection to `path`, closed again afterwards.
+template <typename Work>
+void withConnection(const QString &path, Work work)
+{
+    const QString name = QStringLiteral("pondra-copy-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        try {
+            if (!db.open())
+                throw Error(db.lastError().text());
+            work(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+void copyDatabaseFile(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isFile())
+        throw Error(QStringLiteral("%1 does not exist.").arg(source));
+    const QString temporary = target + QStringLiteral(".part");
+    QFile::remove(temporary);
+    withConnection(source, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        // The snapshot is taken under a read lock: committed data only.
+        if (!query.prepare(QStringLiteral("VACUUM INTO ?")) || (query.addBindValue(temporary), !query.exec()))
+            throw Error(QStringLiteral("Cannot copy %1: %2").arg(source, query.lastError().text()));
+    });
+    replaceDatabaseFile(temporary, target);
+}
+
+void replaceDatabaseFile(const QString &replacement, const QString &target)
+{
+    QFile::remove(target + QStringLiteral("-journal"));
+    // rename() replaces the target in one step on the same file system.
+    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(replacement);
+        throw Error(QStringLiteral("Cannot replace %1.").arg(target));
+    }
+}
+
+} // namespace pondra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace pondra {
+
+class AnimalDatabase;
+
+// One visit as the scale reports it and as EventLog and the staging table hold it.
+struct VisitEvent {
+    QString tag;
+    qint64 entryTime = 0;    // seconds since 1970 on the scale's clock
+    qint64 exitTime = 0;
+    qint64 entryWeight = 0;  // feed weights in grams
+    qint64 exitWeight = 0;
+    qint64 pigWeight = 0;    // tenths of a kilogram
+    int penNo = 0;           // the scale's address
+    qint64 topupAmount = 0;
+};
+
+// Appends events to the staging table (creating it), in the order given, in one transaction.
+void stageEvents(AnimalDatabase &db, const QList<VisitEvent> &events);
+
+// A visit is staged only when it has an entry time and that time is not later than `now`.
+bool isStageable(const VisitEvent &event, const QDateTime &now);
+
+// One line of "Events.dat": address, tag, entry, exit, entry weight, exit weight, platform
+// weight and top-up amount, separated by blanks. Throws Error for a line of another form.
+VisitEvent parseEventsLine(const QString &line);
+
+struct ImportResult {
+    int staged = 0;
+    int alreadyRecorded = 0;  // in EventLog or the staging table already
+    int notStageable = 0;     // no entry time, or one in the future
+};
+
+// Stages the visits of an "Events.dat" file that are not recorded yet, so that importing the
+// same file twice counts nothing twice. Throws Error naming the file and line on bad input.
+ImportResult importEventsFile(AnimalDatabase &db, const QString &path, const QDateTime &now);
+
+} // namespace pondra

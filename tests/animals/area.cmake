@@ -1,0 +1,1 @@
+pondra_test_area(test_animals animals pondra_core_animals)
