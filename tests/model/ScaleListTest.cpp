@@ -119,7 +119,7 @@ TEST_F(ScaleListTest, WritesEveryKeyInOrderAndTheSharedSortGroupKeepsTheFixedOne
 TEST_F(ScaleListTest, SaveToIniRewritesScaleSectionsWhileSaveScaleLeavesOldKeys)
 {
     TScaleList list = loaded("[Scale 1]\nNumber=1\nConnectType=2\nPhoneNumber=555\n"
-                             "[Scale 9]\nNumber=9\n[Feed 1]\nWeight=50\n");
+                             "[Scale 9]\nNumber=9\n[Feed 1]\nWeight=50\n[scale 2]\nNumber=2\n");
     list[0].Connection.ConnectType = TScaleConnection::Direct;
     list.SaveScale(0);
     EXPECT_TRUE(IniFile(config).hasKey("Scale 1", "PhoneNumber"));
@@ -128,10 +128,14 @@ TEST_F(ScaleListTest, SaveToIniRewritesScaleSectionsWhileSaveScaleLeavesOldKeys)
     list.DeleteScale(1, noRecords);  // its section goes at once
     EXPECT_FALSE(IniFile(config).hasSection("Scale 9"));
 
+    list.AddScale(false);  // its section "Scale 2" must not land in the ignored "scale 2"
     list.SaveToIni(config);
     const IniFile ini(config);
     EXPECT_FALSE(ini.hasKey("Scale 1", "PhoneNumber"));
     EXPECT_EQ(ini.readInteger("Feed 1", "Weight", 0), 50);
+    TScaleList again;
+    again.LoadFromIni(config);
+    EXPECT_EQ(numbers(again), (QList<int>{1, 2}));
 
     TScaleList unnamed;
     EXPECT_THROW(unnamed.SaveScale(unnamed.AddScale(false)), Error);

@@ -69,8 +69,10 @@ void TScaleList::SaveToIni(const QString &fileName)
     for (const QString &section : ini.sections())
         if (isScaleSection(section))
             ini.eraseSection(section);
-    for (const TScale &scale : m_scales)
+    for (const TScale &scale : m_scales) {
+        ini.eraseSection(scale.SectionName);  // an ignored section spelt in other case
         scale.SaveToIni(ini);
+    }
     ini.save();
 }
 
