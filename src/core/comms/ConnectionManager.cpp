@@ -28,14 +28,6 @@ void resume(const QString &folder) { QFile::remove(suspendFile(folder)); }
 
 } // namespace SiblingHandoff
 
-bool IsSameConnection(const TLinkState &current, const TScaleConnection &connection)
-{
-    if (connection.ConnectType != current.ConnectType)
-        return false;
-    return connection.ConnectType != TScaleConnection::Modem
-        || connection.PhoneNumber.trimmed() == current.PhoneNumber.trimmed();
-}
-
 bool Attempt(int attempts, const std::function<void()> &step)
 {
     for (int i = 0; i < attempts; ++i) {
@@ -67,13 +59,13 @@ void ConnectionManager::stateChanged() const
 
 bool ConnectionManager::isCurrent(const TScaleConnection &connection) const
 {
-    return m_list.link().Connected && IsSameConnection(m_list.link(), connection);
+    return m_list.link().Connected && m_list.IsSameConnection(connection);
 }
 
 void ConnectionManager::followListState()
 {
     for (TScale &scale : m_list)
-        if (IsSameConnection(m_list.link(), scale.Connection))
+        if (m_list.IsSameConnection(scale.Connection))
             scale.Connection.Connected = m_list.link().Connected;
 }
 
@@ -82,7 +74,7 @@ bool ConnectionManager::ConnectScale(const TScaleConnection &connection)
     if (connection.ConnectType == TScaleConnection::None || m_settings.workOffline)
         return false;
     if (m_list.link().Connected) {
-        if (IsSameConnection(m_list.link(), connection))
+        if (m_list.IsSameConnection(connection))
             return true;
         DisconnectScale();
     }
@@ -118,7 +110,7 @@ void ConnectionManager::DisconnectScale()
             SiblingHandoff::resume(m_settings.siblingFolder);
     }
     for (TScale &scale : m_list)
-        if (IsSameConnection(state, scale.Connection))
+        if (m_list.IsSameConnection(scale.Connection))
             scale.Connection.Connected = false;
     state.Connected = false;
     stateChanged();

@@ -29,10 +29,6 @@ void suspend(const QString &folder, int delayMs);
 void resume(const QString &folder);
 } // namespace SiblingHandoff
 
-// True when the connection is of the current link's type and, for a modem, dials the same
-// number (blanks at either end do not count).
-bool IsSameConnection(const TLinkState &current, const TScaleConnection &connection);
-
 // What reading a scale's information found beyond what its TScale keeps.
 struct TScaleLiveInfo {
     bool CommsOk = false;

@@ -1,0 +1,490 @@
+#include "SimScale.h"
+
+#include "comms/Commands.h"
+#include "common/DayNumber.h"
+#include "common/Units.h"
+#include "demo/DemoFarm.h"
+
+#include <algorithm>
+#include <random>
+
+namespace pondra::scalesim {
+
+namespace {
+constexpr int PensFilledDaysAgo = 200;
+constexpr int Slots = Units::DaySlots;
+const QString ZeroTag = QStringLiteral("000000000000000");
+
+int currentSlot(const QDateTime &now) { return now.time().msecsSinceStartOfDay() / (10 * 60 * 1000); }
+
+// The current day's curves hold only the slots that have begun.
+void cutAfter(SlotArray &curve, int lastSlot)
+{
+    for (int slot = lastSlot + 1; slot < Slots; ++slot)
+        curve.set(slot, 0);
+}
+} // namespace
+
+qint64 scaleSeconds(const QDateTime &localTime)
+{
+    return QDateTime(localTime.date(), localTime.time(), Qt::UTC).toSecsSinceEpoch();
+}
+
+SimScale::SimScale(quint8 address, const QString &version, int pen, int pens, quint32 seed, const QDateTime &now)
+    : m_address(address), m_version(version), m_versionNum(VersionNumber(version)), m_created(now)
+{
+    const double today = DayNumber::fromDate(now.date());
+    QList<demo::DemoPen> farm = demo::demoPens(std::max(pens, pen), seed, today - PensFilledDaysAgo);
+    demo::DemoPen &mine = farm[pen - 1];
+    mine.tagReading = isGeneration22x();
+    m_previous = demo::demoDayRecord(mine, today - 1, seed);
+    m_current = demo::demoDayRecord(mine, today, seed);
+    for (SlotArray *curve : {&m_current.Temperature, &m_current.Water, &m_current.Visits})
+        cutAfter(*curve, currentSlot(now));
+
+    // Settings as the scale holds them; several differ from the defaults an older block implies.
+    m_config = m_previous.ScaleConfig;
+    m_config.Address = address;
+    m_config.Units = 10;
+    m_config.MaxIdleTime = 90;
+    m_config.IdleSwitchTime = 4;
+    m_config.DynamicGateTriggerValue = 8;
+    m_config.UpperMaxIdleTime = 140;
+    m_config.AutoIdleTimePeriods = 5;
+    m_config.HoldMaxTime = 30;
+    m_fixed = m_previous.ScaleFixSetup;
+    m_ww = m_previous.WWWeightSetup;
+    m_cal[1] = m_previous.ScaleCal;
+    m_cal[1].Channel = 1;
+    m_cal[2] = {2, 512, 1200, 100};
+    m_counts = m_previous.ScaleCountInfo;
+    m_profile = m_previous.ScaleProfileInfo;
+    // The animal on the platform now: a narrow histogram around the pen's median.
+    const int median = m_current.PercentileWeight(50);
+    for (int k = -3; k <= 3; ++k)
+        m_animalTable.set((median - Units::binWeight(0)) / 2 + k, 4 - std::abs(k));
+
+    std::mt19937 rng(seed ^ (address * 2654435761u));
+    m_clockOffset = int(rng() % 181) - 90;
+    seedLogs(rng());
+    bindFunctions();
+}
+
+int SimScale::configLength() const
+{
+    if (m_versionNum < 220)
+        return 29;
+    if (m_versionNum == 220)
+        return 38;
+    return m_versionNum == 221 ? 47 : Blocks::ConfigSize;
+}
+
+void SimScale::seedLogs(quint32 seed)
+{
+    std::mt19937 rng(seed);
+    const qint64 dayStart = scaleSeconds(QDateTime(m_created.date().addDays(-1), QTime(0, 0)));
+    if (isGeneration22x()) {
+        const int herd = 24;
+        const int median = std::max(m_previous.PercentileWeight(50), 300);
+        const int visits = 40 + int(rng() % 20);
+        QList<qint64> starts;
+        for (int i = 0; i < visits; ++i)
+            starts.append(dayStart + rng() % 86000);
+        std::sort(starts.begin(), starts.end());
+        for (qint64 start : starts) {
+            TEventRecord e;
+            e.Feeder = m_address;
+            e.Tag = QStringLiteral("98200%1").arg(100000 + int(rng() % herd) + 10000 * m_address, 10, 10, QLatin1Char('0'));
+            e.EntryTime = quint32(start);
+            e.ExitTime = quint32(start + 20 + rng() % 180);
+            // A trough that was not read gives -1, as the controller logs it.
+            e.EntryWt = rng() % 8 == 0 ? -1 : int(rng() % 600);
+            e.ExitWt = e.EntryWt < 0 ? -1 : std::max(0, e.EntryWt - int(rng() % 150));
+            e.PlatformWt = quint16(median + int(rng() % 200) - 100);
+            e.TopupAmount = quint16(rng() % 4 == 0 ? rng() % 60 : 0);
+            m_events.append(e);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        m_errors.append({quint32(dayStart + 3600 * (4 + 7 * i) + rng() % 600), quint8(1 + rng() % 12)});
+}
+
+template <class M> void SimScale::bind(int function, M &member)
+{
+    m_bindings[function] = {[&member] { return quint16(member); }, [&member](quint16 v) { member = M(v); }};
+}
+
+void SimScale::bindFunctions()
+{
+    for (int i = 0; i < 4; ++i)
+        bind(1 + i, m_fixed.fixWeight[i]);
+    bind(5, m_config.GateTriggerWeight);
+    bind(6, m_fixed.fixSortGroup);
+    bind(7, m_fixed.fixSortLimitCount);
+    bind(19, m_config.fixMarkGroup);
+    for (int i = 0; i < 3; ++i)
+        bind(21 + i, m_ww.SortPercentile[i]);
+    bind(130, m_config.Address);
+    bind(138, m_config.DynamicGateTrigger);
+    bind(139, m_config.DynamicGateTriggerValue);
+    bind(140, m_config.DivertGateResetDelay);
+    bind(141, m_config.ResortDelay);
+    bind(142, m_config.WeighDelay);
+    bind(143, m_config.EntranceGateDelay);
+    bind(144, m_config.EntranceGateReopenTime);
+    bind(152, m_config.MaxVisitLength);
+    bind(154, m_config.UIDisplay);
+    bind(155, m_config.MarkerDuration);
+    bind(156, m_config.PigPurgeEnabled);
+    bind(157, m_cal[1].ValueCal);
+    bind(158, m_cal[1].ValueZero);
+    bind(159, m_cal[1].ValueWeight);
+    bind(163, m_config.MaxIdleTime);
+    bind(164, m_config.IdleSwitchTime);
+    bind(165, m_config.TaggedAnimals);
+    bind(166, m_config.LogNoTagAnimals);
+    bind(168, m_config.Mode);
+    bind(169, m_config.SortDirection);
+    bind(170, m_config.Units);
+    bind(171, m_config.TrendWindow);
+    bind(172, m_config.FilterLevel);
+    bind(173, m_config.FilterMode);
+    bind(174, m_cal[2].ValueCal);
+    bind(179, m_config.AutoMaxIdleTime);
+    bind(180, m_config.LowerMaxIdleTime);
+    bind(181, m_config.UpperMaxIdleTime);
+    bind(182, m_config.DynamicIdleTimeFlag);
+    bind(183, m_config.IdleKillScaleFlag);
+    bind(184, m_config.AutoIdleTimePeriods);
+    bind(185, m_config.HoldCommand);
+    bind(186, m_config.HoldMaxTime);
+}
+
+// Values the controller computes from its statistics; writes to them are ignored.
+quint16 SimScale::derivedFunction(int number) const
+{
+    const auto &c = m_counts;
+    const auto curve = [](const SlotArray &s, bool max) {
+        int v = max ? 0 : 0xFFFF;
+        for (int i = 0; i < Slots; ++i)
+            v = max ? std::max(v, s.at(i)) : std::min(v, s.at(i));
+        return quint16(v);
+    };
+    switch (number) {
+    case 8: return quint16(c.SortedInfo.Count);
+    case 9: return quint16(c.SortedInfo.Total / 100);
+    case 10: return quint16(c.SortedInfo.Average);
+    case 11: return quint16(c.Group1Info.Count);
+    case 12: return quint16(c.Group1Info.Average);
+    case 13: return quint16(c.Group2Info.Count);
+    case 14: return quint16(c.Group2Info.Average);
+    case 15: return quint16(c.Group3Info.Count);
+    case 16: return quint16(c.Group3Info.Average);
+    case 24: return quint16(m_previous.Inventory);
+    case 31: return quint16(m_previous.DailyHitCount);
+    case 33: return quint16(m_previous.PercentileWeight(50));
+    case 34: return quint16(m_previous.PercentileWeight(25));
+    case 35: return quint16(m_previous.PercentileWeight(75));
+    case 36: return quint16(m_profile.PenADG1[0]);
+    case 37: return quint16(m_profile.PenADG0[0]);
+    case 38: return quint16(m_profile.PenADG2[0]);
+    case 39: return quint16(m_current.Temperature.at(std::max(currentSlot(clock()) - 1, 0)));
+    case 40: return curve(m_previous.Temperature, false);
+    case 41: return curve(m_previous.Temperature, true);
+    case 42: return quint16(m_previous.Water.sum());
+    case 160: return curve(m_current.Temperature, false);
+    case 161: return curve(m_current.Temperature, true);
+    case 162: return quint16(m_current.Water.sum());
+    case 151: return quint16(m_current.Visits.sum());
+    default: return m_functions.value(number, 0);
+    }
+}
+
+quint16 SimScale::function(int number) const
+{
+    const auto bound = m_bindings.find(number);
+    return bound != m_bindings.end() ? bound->get() : derivedFunction(number);
+}
+
+void SimScale::setFunction(int number, quint16 value)
+{
+    const auto bound = m_bindings.find(number);
+    if (bound != m_bindings.end())
+        bound->set(value);
+    else if (number == 17)
+        m_counts.SortedInfo = {};
+    else if (number == 18)
+        m_counts.Group1Info = m_counts.Group2Info = m_counts.Group3Info = {};
+    else if (number != 0 && number != 255)
+        m_functions[number] = value;
+}
+
+std::optional<QByteArray> SimScale::functionReply(const QByteArray &payload)
+{
+    const ReplyData in(payload);
+    const quint8 number = in.u8(0);
+    const quint16 value = in.u16(1);
+    if (value != Function::ReadOnly)
+        setFunction(number, value);
+    const quint16 shown = number == 0 || number == 17 || number == 18 || number == 255 ? 0 : function(number);
+    return BlockWriter().u8(number).u16(shown).data();
+}
+
+QDateTime SimScale::clock() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffset);
+}
+
+const SlotArray &SimScale::rankTable(int type) const
+{
+    switch (type) {
+    case 0: return m_current.DailyHits;
+    case 1: return m_previous.DailyHits;
+    case 2: return m_animalTable;
+    default: return m_emptyTable;
+    }
+}
+
+int SimScale::rankCount(int type) const
+{
+    switch (type) {
+    case 0: return m_current.DailyHitCount;
+    case 1: return m_previous.DailyHitCount;
+    default: return int(rankTable(type).sum());
+    }
+}
+
+QByteArray SimScale::rankBlock(int type, int block) const
+{
+    BlockWriter out;
+    out.u8(block).u16(rankCount(type));
+    for (int k = 0; k < 100; ++k)
+        out.u16(rankTable(type).at(block * 100 + k));
+    return out.data();
+}
+
+int SimScale::roomValue(quint8 command, Day day, int interval) const
+{
+    const TScaleRecord &r = record(day);
+    const SlotArray &curve = command == Command::Water ? r.Water : command == Command::Temperature ? r.Temperature : r.Visits;
+    return curve.at(interval);
+}
+
+CountTriple SimScale::rangeTriple(const SlotArray &bins, int low, int high) const
+{
+    CountTriple t;
+    for (int k = 0; k < SlotArray::Size; ++k) {
+        const int weight = Units::binWeight(k);
+        if (weight >= low && weight <= high && bins.at(k) > 0) {
+            t.Count += bins.at(k);
+            t.Total += bins.at(k) * weight;
+        }
+    }
+    t.Average = qint16(t.Count > 0 ? t.Total / t.Count : 0);
+    return t;
+}
+
+TStatusHead SimScale::statusHead() const
+{
+    TStatusHead head;
+    head.Feederstate = 0;
+    head.IDPresent = isGeneration22x() ? 1 : 0;
+    head.Tag = m_events.isEmpty() ? ZeroTag : m_events.last().Tag;
+    head.CurrentState = 2;
+    head.AnimalPresent = 1;
+    head.AboveTare = 1;
+    head.EntranceGateState = 0;
+    head.DivertGateState = 1;
+    return head;
+}
+
+TScaleStatus SimScale::status() const
+{
+    TScaleStatus s;
+    s.Head = statusHead();
+    const int weight = m_current.PercentileWeight(50);
+    s.EntryTime = quint32(scaleSeconds(m_created));
+    s.EventDuration = 42;
+    s.LoggedWeight = quint16(weight);
+    TChannelBlock &platform = s.Channels[0];
+    platform = {qint16(weight), qint16(weight + 3), qint16(weight - 20), qint16(weight - 17), 5, 1, 0,
+                qint16(m_cal.value(1).ValueZero), qint16(weight + 40), qint16(weight - 60), 3};
+    s.Channels[1] = {-12, -10, 0, 2, 3, 0, 0, qint16(m_cal.value(2).ValueZero), 150, -20, 1};
+    return s;
+}
+
+QByteArray SimScale::eventPacket(quint16 recover)
+{
+    const int start = std::max(0, m_eventPtr - int(recover));
+    const int count = std::min(EventsPerPacket, int(m_events.size()) - start);
+    BlockWriter out;
+    out.u8(0).u16(m_events.size() - start);
+    for (int i = 0; i < count; ++i)
+        Blocks::encodeEvent(out, m_events[start + i]);
+    m_eventSentEnd = start + count;
+    return out.data();
+}
+
+QByteArray SimScale::errorPacket()
+{
+    const int count = std::min(ErrorsPerPacket, int(m_errors.size()) - m_errorPtr);
+    BlockWriter out;
+    for (int i = 0; i < count; ++i)
+        out.u32(m_errors[m_errorPtr + i].ErrorTime).u8(m_errors[m_errorPtr + i].ErrorNumber);
+    m_errorSentEnd = m_errorPtr + count;
+    return out.data();
+}
+
+QByteArray SimScale::markReply(quint8 command, const QByteArray &payload)
+{
+    const ReplyData in(payload);
+    const auto rangeCounts = [](const QString &tag) {
+        const size_t h = qHash(tag);
+        return std::array<quint8, 4>{quint8(h % 5), quint8(h / 5 % 5), quint8(h / 25 % 5), quint8(h / 125 % 5)};
+    };
+    if (command == Command::InfoMark) {
+        TMarkInfo info;
+        info.Count = quint16(m_marks.size());
+        const int index = payload.size() == Blocks::TagSize ? int(m_marks.indexOf(Tag::decode(payload))) : in.u16(0);
+        if (index >= 0 && index < m_marks.size()) {
+            info.Tag = m_marks[index];
+            info.RangeCounts = rangeCounts(info.Tag);
+        }
+        BlockWriter out;
+        out.u16(info.Count).tag(info.Tag);
+        for (quint8 v : info.RangeCounts)
+            out.u8(v);
+        return out.data();
+    }
+    const QString tag = Tag::decode(payload.left(Blocks::TagSize));
+    if (command == Command::AddMark && !m_marks.contains(tag) && m_marks.size() < MaxMarkAnimals)
+        m_marks.append(tag);
+    const qsizetype index = m_marks.indexOf(tag);
+    if (command == Command::DeleteMark && index >= 0)
+        m_marks.removeAt(index);
+    return BlockWriter().u16(m_marks.size()).u16(std::max<qsizetype>(index, 0)).data();
+}
+
+void SimScale::diagnostic(quint8 code)
+{
+    constexpr quint8 On = 1, Off = 2, ClearEvents = 22, ClearErrors = 24;
+    if (code == On || code == Off) {
+        m_diagnostic = code == On;
+    } else if (m_diagnostic && code == ClearEvents) {
+        m_events.clear();
+        m_eventPtr = m_eventSentEnd = 0;
+    } else if (m_diagnostic && code == ClearErrors) {
+        m_errors.clear();
+        m_errorPtr = m_errorSentEnd = 0;
+    }
+}
+
+std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &payload)
+{
+    const ReplyData in(payload);
+    const auto day = [&](int offset) { return in.u8(offset) ? Day::Current : Day::Previous; };
+    switch (command) {
+    case Command::FeederStructure: {
+        TFeederStructure s;
+        s.Head = statusHead();
+        for (int row = 0; row < TScaleProfileInfo::Rows; ++row) {
+            s.Weights[row] = {m_profile.PenQuartile0[row], m_profile.PenQuartile1[row], m_profile.PenQuartile2[row]};
+            s.ADGs[row] = {m_profile.PenADG0[row], m_profile.PenADG1[row], m_profile.PenADG2[row]};
+            s.ADGTrend[row] = {m_profile.PenTrend0[row], m_profile.PenTrend1[row], m_profile.PenTrend2[row]};
+        }
+        s.SortedCount = quint16(m_counts.SortedInfo.Count);
+        s.SortedWeight = quint16(m_counts.SortedInfo.Average);
+        s.Channels = status().Channels;
+        return Blocks::encodeFeederStructure(s);
+    }
+    case Command::ScaleConfiguration:
+        return Blocks::encodeConfig(m_config, configLength());
+    case Command::SetConfiguration: {
+        const QByteArray full = Blocks::encodeConfig(m_config).left(Blocks::ConfigWriteOffset) + payload;
+        Blocks::decodeConfig(ReplyData(full), m_config);
+        return QByteArray();
+    }
+    case Command::FixedWeight: return Blocks::encodeFixedWeight(m_fixed);
+    case Command::SetFixed: m_fixed = Blocks::decodeFixedWeight(in); return QByteArray();
+    case Command::SortGroupTotals: return Blocks::encodeCountInfo(m_counts);
+    case Command::Status: return BlockWriter().u8(0).u32(quint32(m_events.size() - m_eventPtr)).data();
+    case Command::WwWeight: return Blocks::encodeWwWeight(m_ww);
+    case Command::SetWw: m_ww = Blocks::decodeWwWeight(in); return QByteArray();
+    case Command::ResetSort: setFunction(17, 0); return QByteArray();
+    case Command::ResetGroup: setFunction(18, 0); return QByteArray();
+    case Command::ScaleStatus: return Blocks::encodeStatus(status());
+    case Command::ProfileInfo: return Blocks::encodeProfile(m_profile);
+    case Command::ProfileWeight:
+        return BlockWriter().u16(record(day(0)).PercentileWeight(in.u8(1))).data();
+    case Command::Record: {
+        TVisitRecord v;
+        v.Tag = ZeroTag;
+        if (!m_events.isEmpty()) {
+            const TEventRecord &e = m_events.last();
+            v = {0, e.Tag, e.EntryTime, e.ExitTime, e.EntryWt, e.ExitWt, e.PlatformWt, 120, 35, e.PlatformWt, 0};
+        }
+        return Blocks::encodeVisitRecord(v);
+    }
+    case Command::CustomGroup:
+    case Command::CustomPen: {
+        const SlotArray &bins = command == Command::CustomGroup ? m_current.DailyHits : record(day(4)).DailyHits;
+        BlockWriter out;
+        Blocks::encodeCountTriple(out, rangeTriple(bins, in.u16(0), in.u16(2)));
+        return out.data();
+    }
+    case Command::RankInfo: return rankBlock(in.u8(0), in.u8(1));
+    case Command::Diag:
+        diagnostic(in.u8(0));
+        return QByteArray();
+    case Command::EventPtr: m_eventPtr = std::max(m_eventPtr, m_eventSentEnd); return QByteArray();
+    case Command::SetClock:
+        m_clockOffset = QDateTime::currentDateTime().secsTo(Blocks::decodeSetClock(in));
+        return QByteArray();
+    case Command::ReadClock: return Blocks::encodeClock(clock());
+    case Command::ErrorLog: return errorPacket();
+    case Command::ErrorPtr: m_errorPtr = std::max(m_errorPtr, m_errorSentEnd); return QByteArray();
+    case Command::Version: return m_version.toLatin1();
+    case Command::EventLog: return eventPacket(in.u16(0));
+    case Command::AddMark:
+    case Command::DeleteMark:
+    case Command::InfoMark: return markReply(command, payload);
+    case Command::WriteChan: m_cal[in.u8(0)] = Blocks::decodeChannelCal(in); return QByteArray();
+    case Command::ReadChan: return Blocks::encodeChannelCal(m_cal.value(in.u8(0)));
+    case Command::Water:
+    case Command::Temperature:
+    case Command::Visits:
+        if (!isGeneration22x())
+            return std::nullopt;
+        return BlockWriter().u16(roomValue(command, day(0), in.u8(1))).data();
+    case Command::VistaSort: m_vistaSort = in.u8(0) != 0; return QByteArray();
+    case Command::StateInfo: {
+        const TStatusHead head = statusHead();
+        return BlockWriter().u8(head.Feederstate).u16(m_current.PercentileWeight(50)).tag(head.Tag).data();
+    }
+    case Command::Function: return functionReply(payload);
+    case Command::FeederInfo: {
+        const int unsent = int(m_events.size()) - m_eventPtr;
+        return BlockWriter()
+            .u8(m_address).u16(m_events.size()).u16(0).u16(m_errors.size())
+            .u16(unsent).u16(m_eventPtr).u8(0).u8(0).u8(m_errors.size() - m_errorPtr).u8(m_errorPtr)
+            .u16(m_marks.size()).u16(0)
+            .data();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<std::unique_ptr<SimScale>> makeScales(const QList<int> &addresses, const QMap<int, QString> &versions,
+                                                  quint32 seed, const QDateTime &now)
+{
+    std::vector<std::unique_ptr<SimScale>> scales;
+    for (int i = 0; i < addresses.size(); ++i) {
+        const int address = addresses[i];
+        scales.push_back(std::make_unique<SimScale>(quint8(address), versions.value(address, QStringLiteral("V2.21")),
+                                                    i + 1, int(addresses.size()), seed, now));
+    }
+    return scales;
+}
+
+} // namespace pondra::scalesim
