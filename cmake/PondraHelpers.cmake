@@ -23,5 +23,7 @@ function(pondra_test_area name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE pondra_test_support GTest::gtest GTest::gmock ${ARGN})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PONDRA_BIN_DIR=${PROJECT_BINARY_DIR}/bin")
+    # One value per property: the module splits a list value into separate properties.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "PONDRA_BIN_DIR=set:${PROJECT_BINARY_DIR}/bin")
 endfunction()
