@@ -32,8 +32,12 @@ QString shortDate(double day)
 
 std::optional<double> parseShortDate(const QString &text)
 {
-    const QString format = shortDateFormat();
-    QDate date = QLocale::system().toDate(text.trimmed(), format);
+    return parseDate(text, QLocale::system(), shortDateFormat());
+}
+
+std::optional<double> parseDate(const QString &text, const QLocale &locale, const QString &format)
+{
+    QDate date = locale.toDate(text.trimmed(), format);
     if (!date.isValid())
         return std::nullopt;
     if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy")))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -15,5 +16,7 @@ QString shortDate(double day);
 // A text in the user's short date format as a day number at midnight; nothing when it is not
 // a date. A two-digit year is taken within 50 years of this year.
 std::optional<double> parseShortDate(const QString &text);
+// The same for a given locale and date format.
+std::optional<double> parseDate(const QString &text, const QLocale &locale, const QString &format);
 
 } // namespace pondra
