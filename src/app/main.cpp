@@ -1,0 +1,27 @@
+// The desktop program: one copy per user, the main window, and the message loop.
+#include "gui/MainFrm.h"
+#include "gui/UserDialogs.h"
+#include "settings/AppSettings.h"
+#include "settings/CommandLine.h"
+#include "settings/SingleInstance.h"
+
+#include <QApplication>
+#include <QSettings>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pondra"));
+    QApplication::setOrganizationName(QLatin1String(pondra::SettingsKeys::Organization));
+
+    pondra::SingleInstance instance;
+    if (!instance.acquire()) {
+        pondra::gui::dialogs().error(nullptr, QString::fromLatin1(pondra::SingleInstance::AlreadyRunningMessage));
+        return 1;
+    }
+
+    const pondra::CommandLine commandLine = pondra::CommandLine::parse(application.arguments().mid(1));
+    pondra::gui::TMainFrm mainFrm(pondra::openUserSettings(), commandLine);
+    mainFrm.show();
+    return application.exec();
+}
