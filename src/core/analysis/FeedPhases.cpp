@@ -1,6 +1,7 @@
 #include "analysis/FeedPhases.h"
 
 #include "analysis/Formats.h"
+#include "analysis/Numeric.h"
 #include "model/IniFile.h"
 
 #include <algorithm>
@@ -27,8 +28,9 @@ int indexOfNumber(const QList<FeedPhase> &phases, int number)
 
 QString phaseDate(const FittedLine &line, double weight)
 {
+    // A day the line reaches within a fraction of a second of midnight is that day.
     const std::optional<double> day = line.dayOfWeight(weight);
-    return day ? formats::date(*day) : QString();
+    return day ? formats::date(numeric::truncate(*day, 1e-6)) : QString();
 }
 } // namespace
 

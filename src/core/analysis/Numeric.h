@@ -8,10 +8,10 @@ namespace pondra::numeric {
 // Truncation toward zero of a value computed from decimal quantities (weights times 2.2, ...).
 // A result that lies within rounding noise of a whole number is taken as that number, so that
 // (160 × 10 − 5) / 2.2 gives 725 as the decimal arithmetic means, not 724.99999999999989.
-inline double truncate(double value)
+inline double truncate(double value, double tolerance = 1e-9)
 {
     const double nearest = std::round(value);
-    if (std::fabs(value - nearest) < 1e-9)
+    if (std::fabs(value - nearest) < tolerance)
         return nearest;
     return std::trunc(value);
 }

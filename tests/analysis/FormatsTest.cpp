@@ -1,0 +1,74 @@
+#include "analysis/Formats.h"
+#include "analysis/GridText.h"
+#include "analysis/Numeric.h"
+#include "common/DateFormat.h"
+#include "common/DayNumber.h"
+#include "common/Error.h"
+
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace pondra;
+
+TEST(Formats, NumbersRoundHalfAwayFromZeroAtTheirDecimals)
+{
+    struct Case {
+        double value;
+        int decimals, width;
+        const char *text;
+    } cases[] = {
+        {12.25, 1, 0, "12.3"},   // "##0.0"
+        {0.125, 2, 0, "0.13"},   // "0.00"
+        {2.5, 0, 0, "3"},        // "##0"
+        {-2.5, 0, 0, "-3"},
+        {-0.04, 1, 0, "0.0"},    // never "-0.0"
+        {5.0, 1, 3, "5.0"},      // "%3.1f"
+        {0.5, 1, 5, "  0.5"},
+        {1.0 / 3.0, 2, 0, "0.33"},  // "%f"
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formats::number(c.value, c.decimals, c.width), QString::fromUtf8(c.text)) << c.value;
+}
+
+TEST(Formats, DateTimesTakeTheClockFromTheFraction)
+{
+    const double day = DayNumber::fromDate(QDate(2024, 3, 31));  // a summer-time change in Europe
+    EXPECT_EQ(formats::time(day + 15.0 / 144), QStringLiteral("02:30"));
+    EXPECT_EQ(formats::time(day + 143.0 / 144), QStringLiteral("23:50"));
+    EXPECT_EQ(formats::dateTime(day + 15.0 / 144), shortDate(day) + QStringLiteral(" 02:30"));
+    EXPECT_EQ(formats::dateHour(day + 0.6), shortDate(day) + QStringLiteral(" 14:00"));
+    EXPECT_EQ(formats::date(1e300), QString());  // an extrapolated line's day far off the calendar
+}
+
+TEST(Numeric, TruncationSnapsDecimalArithmeticAndHalvesGoToEven)
+{
+    EXPECT_EQ(numeric::truncateToInt((160 * 10.0 - 5.0) / 2.2), 725);
+    EXPECT_EQ(numeric::truncateToInt(-49.5), -49);
+    EXPECT_EQ(numeric::truncateToInt(-50.0), -50);
+    struct Case {
+        qint64 numerator, denominator, rounded;
+    } cases[] = {{250, 100, 2}, {350, 100, 4}, {251, 100, 3}, {249, 100, 2}, {100, 8, 12}, {300, 8, 38}};
+    for (const Case &c : cases)
+        EXPECT_EQ(numeric::divideHalfEven(c.numerator, c.denominator), c.rounded) << c.numerator << "/" << c.denominator;
+}
+
+TEST(GridText, QuotesTheHeaderAndLeavesEmptyTablesEmpty)
+{
+    analysis::TextTable table;
+    table.header = {QStringLiteral("Date "), QStringLiteral("Total")};
+    EXPECT_EQ(analysis::gridText(table), QString());
+    table.rows.append({QString(), QStringLiteral("3")});
+    EXPECT_EQ(analysis::gridText(table), QString()) << "a blank first data cell gives no text";
+    table.rows = {{QStringLiteral("01/03/2024"), QStringLiteral("3")}, {QStringLiteral("02/03/2024"), QStringLiteral("4")}};
+    EXPECT_EQ(analysis::gridText(table),
+              QStringLiteral("\"Date \"\t\"Total\"\n01/03/2024\t3\n02/03/2024\t4\n"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.txt"));
+    analysis::saveGridText(table, path);
+    EXPECT_EQ(QString::fromUtf8(pondra::test::readAll(path)), analysis::gridText(table));
+    EXPECT_THROW(analysis::saveGridText(table, dir.filePath(QStringLiteral("missing/table.txt"))), Error);
+}
