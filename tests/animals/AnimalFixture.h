@@ -73,7 +73,7 @@ public:
     void setStatus(const QString &text) override { m_current = text; }
     void setValue(qint64 value) override
     {
-        if (m_current == m_status && value == m_value)
+        if (m_current == m_status && value >= m_value)
             requestCancel();
     }
 

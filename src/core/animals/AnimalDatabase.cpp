@@ -86,6 +86,8 @@ void AnimalDatabase::createAndAttach(const TableSpec &spec)
              {filePath(spec.fileName)}, spec.fileName);
     for (const QString &statement : AnimalSchema::createStatements(spec, spec.schema))
         exec(statement, {}, spec.fileName);
+    // A large page cache keeps a long transaction from spilling (and syncing) to disk midway.
+    exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(AnimalSchema::quoted(spec.schema)), {}, spec.fileName);
 }
 
 void AnimalDatabase::CloseAnimalTables()

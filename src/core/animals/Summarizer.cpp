@@ -354,42 +354,55 @@ qint64 stagedCount(const AnimalDatabase &db, qint64 lastRowid)
         .toLongLong();
 }
 
-// Phase 1: copies staged rows into EventLog (a visit already there is skipped). Returns the
-// rowid of the last row copied; a cancel stops early.
+// Fills the tags of staged rows that were not stored filled (rows staged by other means).
+void fillStagedTags(const AnimalDatabase &db)
+{
+    QSqlQuery unfilled = db.exec(QStringLiteral("SELECT rowid, \"Tag No\" FROM tmplog.tmplog WHERE "
+                                                "length(\"Tag No\") IS NOT %1 OR \"Tag No\" <> trim(\"Tag No\")")
+                                     .arg(TagLength),
+                                 {}, StagingTable);
+    QList<QPair<qint64, QString>> rows;
+    while (unfilled.next())
+        rows.append({unfilled.value(0).toLongLong(), normalizeTag(unfilled.value(1).toString())});
+    unfilled.finish();
+    QSqlQuery fill = db.prepare(QStringLiteral("UPDATE tmplog.tmplog SET \"Tag No\" = ? WHERE rowid = ?"));
+    for (const auto &[rowid, tag] : rows)
+        db.run(fill, {tag, rowid}, StagingTable);
+}
+
+// Phase 1: copies staged rows into EventLog (a visit already there is skipped), a chunk of rows
+// per statement. Returns the rowid of the last row copied; a cancel stops early.
 qint64 copyToEventLog(const AnimalDatabase &db, Progress &progress, int batchSize, SummarizeResult &result)
 {
     progress.setStatus(QStringLiteral("Copying to Eventlog"));
-    const qint64 maxRowid =
-        db.value(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM tmplog.tmplog"), {}, StagingTable).toLongLong();
     progress.setRange(result.staged);
     progress.setValue(0);
+    WriteTransaction transaction(db);
+    fillStagedTags(db);
+    const qint64 maxRowid =
+        db.value(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM tmplog.tmplog"), {}, StagingTable).toLongLong();
+    QSqlQuery chunkEnd = db.prepare(QStringLiteral(
+        "SELECT MAX(rowid), COUNT(*) FROM (SELECT rowid FROM tmplog.tmplog WHERE rowid > ? ORDER BY rowid LIMIT ?)"));
     QSqlQuery copy = db.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO EventLog SELECT ?, \"Entry Time\", \"Exit Time\", \"Entry Weight\", "
-                       "\"Exit Weight\", \"Pig Weight\", \"Pen No\", TopupAmount FROM tmplog.tmplog WHERE rowid = ?"));
+        QStringLiteral("INSERT OR IGNORE INTO EventLog SELECT \"Tag No\", \"Entry Time\", \"Exit Time\", "
+                       "\"Entry Weight\", \"Exit Weight\", \"Pig Weight\", \"Pen No\", TopupAmount "
+                       "FROM tmplog.tmplog WHERE rowid > ? AND rowid <= ? ORDER BY rowid"));
+    const int chunk = std::min(batchSize, 1000);
     qint64 copiedThrough = 0;
-    while (copiedThrough < maxRowid) {
-        QSqlQuery keys = db.exec(QStringLiteral("SELECT rowid, \"Tag No\" FROM tmplog.tmplog WHERE rowid > ? AND "
-                                                "rowid <= ? ORDER BY rowid LIMIT ?"),
-                                 {copiedThrough, maxRowid, batchSize}, StagingTable);
-        QList<QPair<qint64, QString>> batch;
-        while (keys.next())
-            batch.append({keys.value(0).toLongLong(), keys.value(1).toString()});
-        keys.finish();
-        if (batch.isEmpty())
+    while (copiedThrough < maxRowid && !progress.isCancelled()) {
+        db.run(chunkEnd, {copiedThrough, chunk}, StagingTable);
+        chunkEnd.next();
+        const qint64 last = chunkEnd.value(0).toLongLong();
+        const qint64 rows = chunkEnd.value(1).toLongLong();
+        chunkEnd.finish();
+        if (rows == 0)
             break;
-        WriteTransaction transaction(db);
-        bool cancelled = false;
-        for (const auto &[rowid, tag] : batch) {
-            db.run(copy, {normalizeTag(tag), rowid}, QStringLiteral("EventLog"));
-            copiedThrough = rowid;
-            progress.setValue(++result.copied);
-            if ((cancelled = progress.isCancelled()))
-                break;
-        }
-        transaction.commit();
-        if (cancelled)
-            break;
+        db.run(copy, {copiedThrough, last}, QStringLiteral("EventLog"));
+        copiedThrough = last;
+        result.copied += rows;
+        progress.setValue(result.copied);
     }
+    transaction.commit();
     return copiedThrough;
 }
 

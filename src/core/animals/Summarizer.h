@@ -16,7 +16,7 @@ struct SummarizeResult {
 
 // Events folded per transaction. A transaction both folds its events into the tables and
 // removes them from the staging table, so a cancel or a crash never counts one twice or loses one.
-constexpr int DefaultSummarizeBatch = 4000;
+constexpr int DefaultSummarizeBatch = 50000;
 
 // Moves the staged events into the animal tables: phase 1 copies every staged event into
 // EventLog, phase 2 folds each into its animal's row of the day and removes it from the staging
