@@ -180,8 +180,9 @@ void TScaleRecords::LoadFromFile(const QString &fileName)
 QString TScaleRecords::SaveToFile(const QString &fileName)
 {
     QString kept;
-    if (!m_damagedFile.isEmpty() && sameFile(m_damagedFile, fileName) && QFileInfo::exists(fileName)) {
-        kept = keepDamagedOriginal(fileName);
+    if (!m_damagedFile.isEmpty() && sameFile(m_damagedFile, fileName)) {
+        if (QFileInfo::exists(fileName))
+            kept = keepDamagedOriginal(fileName);
         m_damagedFile.clear();
     }
     QSaveFile file(fileName);
