@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace pondra::test {
 
 // Seconds since 1970 at `hour`:`minute` of a day of 2024.
