@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -512,6 +513,28 @@ TEST(DataFileDamage, HostileCountsAreBoundedByTheBytesPresent)
         TScaleRecords records;
         EXPECT_EQ(decodeError(c.bytes, records), QString::fromLatin1(DataFile::StreamReadError)) << c.name;
         EXPECT_EQ(records.count(), c.kept) << c.name;
+    }
+}
+
+TEST(DataFileDamage, RandomlyDamagedBytesGiveRecordsOrAFormatError)
+{
+    TScaleRecords two;
+    two.append(plainRecord());
+    two.append(plainRecord());
+    two[1].Version = 3;
+    const QByteArray good = DataFile::encode(two);
+    QRandomGenerator rng(12345);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        for (int hits = 1 + rng.bounded(4); hits > 0; --hits)
+            bytes[rng.bounded(int(bytes.size()))] = char(rng.bounded(256));
+        if (round % 3 == 0)
+            bytes.truncate(rng.bounded(int(bytes.size())));
+        TScaleRecords records;
+        const QString error = decodeError(bytes, records);
+        EXPECT_TRUE(error.isEmpty() || error == QLatin1String(DataFile::StreamReadError)
+                    || error == QLatin1String(DataFile::InvalidPropertyValue)) << error.toStdString();
+        EXPECT_LE(records.count(), 2);
     }
 }
 
