@@ -82,31 +82,55 @@ int SimScale::configLength() const
 void SimScale::seedLogs(quint32 seed)
 {
     std::mt19937 rng(seed);
+    if (isGeneration22x())
+        logVisits(40 + int(rng() % 20), rng);
     const qint64 dayStart = scaleSeconds(QDateTime(m_created.date().addDays(-1), QTime(0, 0)));
-    if (isGeneration22x()) {
-        const int herd = 24;
-        const int median = std::max(m_previous.PercentileWeight(50), 300);
-        const int visits = 40 + int(rng() % 20);
-        QList<qint64> starts;
-        for (int i = 0; i < visits; ++i)
-            starts.append(dayStart + rng() % 86000);
-        std::sort(starts.begin(), starts.end());
-        for (qint64 start : starts) {
-            TEventRecord e;
-            e.Feeder = m_address;
-            e.Tag = QStringLiteral("98200%1").arg(100000 + int(rng() % herd) + 10000 * m_address, 10, 10, QLatin1Char('0'));
-            e.EntryTime = quint32(start);
-            e.ExitTime = quint32(start + 20 + rng() % 180);
-            // A trough that was not read gives -1, as the controller logs it.
-            e.EntryWt = rng() % 8 == 0 ? -1 : int(rng() % 600);
-            e.ExitWt = e.EntryWt < 0 ? -1 : std::max(0, e.EntryWt - int(rng() % 150));
-            e.PlatformWt = quint16(median + int(rng() % 200) - 100);
-            e.TopupAmount = quint16(rng() % 4 == 0 ? rng() % 60 : 0);
-            m_events.append(e);
-        }
-    }
     for (int i = 0; i < 3; ++i)
         m_errors.append({quint32(dayStart + 3600 * (4 + 7 * i) + rng() % 600), quint8(1 + rng() % 12)});
+}
+
+// Yesterday's visits of the pen's herd, each starting at a second of its own.
+void SimScale::logVisits(int visits, std::mt19937 &rng)
+{
+    const qint64 dayStart = scaleSeconds(QDateTime(m_created.date().addDays(-1), QTime(0, 0)));
+    const int herd = 24;
+    const int median = std::max(m_previous.PercentileWeight(50), 300);
+    QList<qint64> starts;
+    for (int i = 0; i < visits; ++i)
+        starts.append(dayStart + rng() % 86000);
+    std::sort(starts.begin(), starts.end());
+    for (int i = 1; i < starts.size(); ++i)
+        starts[i] = std::max(starts[i], starts[i - 1] + 1);
+    for (qint64 start : starts) {
+        TEventRecord e;
+        e.Feeder = m_address;
+        e.Tag = QStringLiteral("98200%1").arg(100000 + int(rng() % herd) + 10000 * m_address, 10, 10, QLatin1Char('0'));
+        e.EntryTime = quint32(start);
+        e.ExitTime = quint32(start + 20 + rng() % 180);
+        // A trough that was not read gives -1, as the controller logs it.
+        e.EntryWt = rng() % 8 == 0 ? -1 : int(rng() % 600);
+        e.ExitWt = e.EntryWt < 0 ? -1 : std::max(0, e.EntryWt - int(rng() % 150));
+        e.PlatformWt = quint16(median + int(rng() % 200) - 100);
+        e.TopupAmount = quint16(rng() % 4 == 0 ? rng() % 60 : 0);
+        m_events.append(e);
+    }
+}
+
+void SimScale::setVisitLog(int visits, int future, quint32 seed)
+{
+    m_events.clear();
+    m_eventPtr = m_eventSentEnd = 0;
+    if (!isGeneration22x())
+        return;
+    std::mt19937 rng(seed ^ (m_address * 2246822519u));
+    logVisits(visits, rng);
+    const qint64 ahead = scaleSeconds(clock().addDays(1));
+    for (int i = 0; i < future; ++i) {
+        TEventRecord e = m_events.isEmpty() ? TEventRecord{m_address, ZeroTag, 0, 0, 0, 0, 0, 0} : m_events.last();
+        e.EntryTime = quint32(ahead + 60 * i);
+        e.ExitTime = e.EntryTime + 45;
+        m_events.append(e);
+    }
 }
 
 template <class M> void SimScale::bind(int function, M &member)
@@ -257,7 +281,7 @@ int SimScale::rankCount(int type) const
 QByteArray SimScale::rankBlock(int type, int block) const
 {
     BlockWriter out;
-    out.u8(block).u16(rankCount(type));
+    out.u8(block).u16(m_quirks.zeroRankCount ? 0 : rankCount(type));
     for (int k = 0; k < 100; ++k)
         out.u16(rankTable(type).at(block * 100 + k));
     return out.data();
@@ -287,7 +311,7 @@ CountTriple SimScale::rangeTriple(const SlotArray &bins, int low, int high) cons
 TStatusHead SimScale::statusHead() const
 {
     TStatusHead head;
-    head.Feederstate = 0;
+    head.Feederstate = m_quirks.statusBits;
     head.IDPresent = isGeneration22x() ? 1 : 0;
     head.Tag = m_events.isEmpty() ? ZeroTag : m_events.last().Tag;
     head.CurrentState = 2;
@@ -383,6 +407,10 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
 {
     const ReplyData in(payload);
     const auto day = [&](int offset) { return in.u8(offset) ? Day::Current : Day::Previous; };
+    const bool roomData = command == Command::Water || command == Command::Temperature || command == Command::Visits;
+    if (const auto silent = m_quirks.silentFrom.constFind(command);
+        silent != m_quirks.silentFrom.cend() && (!roomData || in.u8(1) >= *silent))
+        return std::nullopt;
     switch (command) {
     case Command::FeederStructure: {
         TFeederStructure s;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace pondra::scalesim {
@@ -37,6 +38,18 @@ public:
     bool isGeneration22x() const { return m_versionNum >= 220; }
     // Older firmware sends a shorter configuration block: 29, 38, 47 or 49 bytes.
     int configLength() const;
+
+    // Conditions a test or a demonstration asks for beyond the seeded barn day.
+    struct Quirks {
+        quint8 statusBits = 0;       // condition bits reported in the status (0x10, 0x20, 0x40)
+        QMap<int, int> silentFrom;   // command -> first room-data interval not answered (any request of
+                                     // another command goes unanswered)
+        bool zeroRankCount = false;  // rank blocks report a count of 0, their classes still sent
+    };
+    void setQuirks(const Quirks &quirks) { m_quirks = quirks; }
+    // Replaces the visit log by `visits` visits of yesterday and `future` visits dated a day ahead
+    // of the scale's clock (a tag-reading scale only).
+    void setVisitLog(int visits, int future, quint32 seed);
 
     // The reply data to one request, or nothing when this scale does not answer it.
     std::optional<QByteArray> handle(quint8 command, const QByteArray &payload);
@@ -67,6 +80,7 @@ private:
     template <class M> void bind(int function, M &member);
     void bindFunctions();
     void seedLogs(quint32 seed);
+    void logVisits(int visits, std::mt19937 &rng);
     void setFunction(int number, quint16 value);
     quint16 derivedFunction(int number) const;
     QByteArray eventPacket(quint16 recover);
@@ -104,6 +118,7 @@ private:
     QHash<int, quint16> m_functions;
     bool m_diagnostic = false;
     bool m_vistaSort = false;
+    Quirks m_quirks;
 };
 
 // The scales on one line, one per address; `versions` gives each address its firmware version

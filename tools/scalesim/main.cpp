@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMultiMap>
 
 #include <cerrno>
 #include <cstdio>
@@ -156,6 +157,61 @@ QMap<int, QString> parseVersions(const QString &text)
     return versions;
 }
 
+int nonNegative(const QCommandLineParser &args, const QString &name)
+{
+    bool ok = false;
+    const int value = args.value(name).toInt(&ok);
+    if (!ok || value < 0 || value > 60000)
+        throw Error(QStringLiteral("--%1 must be a number from 0 to 60000").arg(name));
+    return value;
+}
+
+// Items "ADDRESS<separator>REST" of a list option, by address.
+QMultiMap<int, QString> addressItems(const QString &text, const QString &option, QChar separator)
+{
+    QMultiMap<int, QString> items;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int address = item.section(separator, 0, 0).trimmed().toInt(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("--%1 item \"%2\" does not start with a scale address").arg(option, item));
+        items.insert(address, item.section(separator, 1).trimmed());
+    }
+    return items;
+}
+
+// The test conditions of the options --status, --silent and --zero-rank, and the visit logs of
+// --visits and --future-visits.
+void applyConditions(std::vector<std::unique_ptr<SimScale>> &scales, const QCommandLineParser &args, quint32 seed)
+{
+    const auto statuses = addressItems(args.value(QStringLiteral("status")), QStringLiteral("status"), QLatin1Char('='));
+    const auto silent = addressItems(args.value(QStringLiteral("silent")), QStringLiteral("silent"), QLatin1Char(':'));
+    const QList<int> zeroRank = args.isSet(QStringLiteral("zero-rank")) ? parseAddresses(args.value(QStringLiteral("zero-rank"))) : QList<int>();
+    for (auto &scale : scales) {
+        SimScale::Quirks quirks;
+        const int address = scale->address();
+        if (statuses.contains(address)) {
+            bool ok = false;
+            quirks.statusBits = quint8(statuses.value(address).toUInt(&ok, 0));
+            if (!ok)
+                throw Error(QStringLiteral("--status for scale %1 needs a number of bits").arg(address));
+        }
+        for (const QString &item : silent.values(address)) {
+            bool commandOk = false, fromOk = true;
+            const int command = item.section(QLatin1Char(':'), 0, 0).toInt(&commandOk);
+            const QString from = item.section(QLatin1Char(':'), 1);
+            quirks.silentFrom[command] = from.isEmpty() ? 0 : from.toInt(&fromOk);
+            if (!commandOk || !fromOk)
+                throw Error(QStringLiteral("--silent item for scale %1 is not ADDRESS:COMMAND[:FROM]").arg(address));
+        }
+        quirks.zeroRankCount = zeroRank.contains(address);
+        scale->setQuirks(quirks);
+        if (args.isSet(QStringLiteral("visits")) || args.isSet(QStringLiteral("future-visits")))
+            scale->setVisitLog(args.isSet(QStringLiteral("visits")) ? nonNegative(args, QStringLiteral("visits")) : int(scale->events().size()),
+                               nonNegative(args, QStringLiteral("future-visits")), seed);
+    }
+}
+
 int serve(const QCommandLineParser &args)
 {
     const QList<int> addresses = parseAddresses(args.value(QStringLiteral("scales")));
@@ -174,7 +230,9 @@ int serve(const QCommandLineParser &args)
     modem.noCarrierNumber = args.value(QStringLiteral("no-carrier-number"));
     const Timing timing{args.isSet(QStringLiteral("pace")), qint64(latencyMs) * 1000000LL};
 
-    SimLine line(makeScales(addresses, versions, seed), faults, seed, modem);
+    std::vector<std::unique_ptr<SimScale>> scales = makeScales(addresses, versions, seed);
+    applyConditions(scales, args, seed);
+    SimLine line(std::move(scales), faults, seed, modem);
     if (args.isSet(QStringLiteral("verbose")))
         line.setLog([](const QString &text) { std::fprintf(stderr, "pondra-scalesim: %s\n", qPrintable(text)); });
 
@@ -233,6 +291,11 @@ int main(int argc, char *argv[])
         {QStringLiteral("latency"), QStringLiteral("The controller's turnaround before each reply."), QStringLiteral("MS"), QStringLiteral("0")},
         {QStringLiteral("faults"), QStringLiteral("Spoil replies: drop, address, echo, checksum, stray, cut, each with an optional =RATE (0..1), e.g. checksum=0.3,stray=0.1."), QStringLiteral("LIST")},
         {QStringLiteral("verbose"), QStringLiteral("Log calls, hang-ups and faults on stderr.")},
+        {QStringLiteral("visits"), QStringLiteral("Visits logged yesterday by each tag-reading scale (default 40 to 59)."), QStringLiteral("N")},
+        {QStringLiteral("future-visits"), QStringLiteral("Visits each tag-reading scale logs dated a day ahead of its clock."), QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("status"), QStringLiteral("Condition bits a scale reports, e.g. 2=0x30 (0x10 limp mode, 0x20 proximity switch fail, 0x40 idle alert)."), QStringLiteral("LIST")},
+        {QStringLiteral("silent"), QStringLiteral("Requests a scale leaves unanswered: ADDRESS:COMMAND, or ADDRESS:COMMAND:FROM for room data from interval FROM on, e.g. 1:49:50."), QStringLiteral("LIST")},
+        {QStringLiteral("zero-rank"), QStringLiteral("Scales whose weight tables report a count of 0."), QStringLiteral("LIST")},
     });
     args.process(app);
     try {
