@@ -11,6 +11,9 @@ namespace pondra::formats {
 // two decimals, "%3.1f", "%0.0f", "%0.1f"). Never shows "-0.0".
 QString number(double value, int decimals, int width = 0);
 
+// A whole number as text; the small ones common in tables are shared, not built anew.
+QString integer(qint64 value);
+
 // "%f": two decimals.
 inline QString twoDecimals(double value) { return number(value, 2); }
 // "%3.1f".

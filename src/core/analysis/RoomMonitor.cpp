@@ -102,11 +102,12 @@ TextTable roomTable(const TScaleRecords &records, const RoomChoices &choices, co
         for (int i = 0; i < Slots; ++i)
             times.append(slotTime(i));
     const int valueDecimals = each && !hourly ? 1 : 0;
+    table.rows.reserve(hourly ? records.count() * Slots : records.count());
     for (const TScaleRecord &record : records) {
         const double day = DayNumber::wholeDay(record.Date);
         if (day < range.from || day > range.to)
             continue;
-        const QString inventory = QString::number(record.Inventory);
+        const QString inventory = formats::integer(record.Inventory);
         if (!hourly) {
             QStringList row{formats::date(record.Date), inventory};
             if (choices.visits)
@@ -121,7 +122,9 @@ TextTable roomTable(const TScaleRecords &records, const RoomChoices &choices, co
         }
         const QString dateText = shortDate(day) + QLatin1Char(' ');
         for (int i = 0; i < Slots; ++i) {
-            QStringList row{dateText + times[i], inventory};
+            QStringList row;
+            row.reserve(table.header.size());
+            row << dateText + times[i] << inventory;
             if (choices.visits)
                 row.append(formats::number(perAnimal(record.Visits.at(i), record.Inventory, each), 0));
             if (choices.water)

@@ -1,0 +1,494 @@
+// pondra-cli report: every herd analysis as the window would show it, as tab-separated text.
+#include "CliCommand.h"
+
+#include "analysis/DailySummary.h"
+#include "analysis/DataViewer.h"
+#include "analysis/Distribution.h"
+#include "analysis/FeedPhases.h"
+#include "analysis/Formats.h"
+#include "analysis/GridText.h"
+#include "analysis/Growth.h"
+#include "analysis/Inventory.h"
+#include "analysis/MarketPredictor.h"
+#include "analysis/RoomMonitor.h"
+#include "analysis/Traffic.h"
+#include "common/DateFormat.h"
+#include "common/DayNumber.h"
+#include "common/Error.h"
+#include "model/IniFile.h"
+#include "settings/AppSettings.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <functional>
+#include <map>
+
+namespace pondra::cli {
+
+namespace {
+
+using namespace analysis;
+
+// Everything a report starts from: the selected scales with their records and combined days,
+// the whole data file, the units and today.
+struct ReportInput {
+    const QCommandLineParser &parser;
+    QString configFile;
+    TScaleRecords dataFile;
+    TScaleList scales;
+    DisplayUnits units;
+    double today = 0.0;
+
+    bool isSet(const char *name) const { return parser.isSet(QLatin1String(name)); }
+    QString value(const char *name) const { return parser.value(QLatin1String(name)); }
+};
+
+Error badOption(const QString &name, const QString &what)
+{
+    return Error(QStringLiteral("--%1 %2").arg(name, what));
+}
+
+double dayOf(const QString &name, const QString &text)
+{
+    const QDate iso = QDate::fromString(text, Qt::ISODate);
+    if (iso.isValid())
+        return DayNumber::fromDate(iso);
+    if (const std::optional<double> day = parseShortDate(text))
+        return *day;
+    throw badOption(name, QStringLiteral("must be a date (yyyy-mm-dd or %1), not \"%2\"").arg(shortDateFormat(), text));
+}
+
+double numberOf(const QString &name, const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        throw badOption(name, QStringLiteral("must be a number, not \"%1\"").arg(text));
+    return value;
+}
+
+int wholeOf(const QString &name, const QString &text, int low = -1000000, int high = 1000000)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw badOption(name, QStringLiteral("must be a whole number from %1 to %2, not \"%3\"").arg(low).arg(high).arg(text));
+    return value;
+}
+
+QList<double> numbersOf(const QString &name, const QString &text, int count)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != count)
+        throw badOption(name, QStringLiteral("takes %1 numbers separated by commas").arg(count));
+    QList<double> values;
+    for (const QString &part : parts)
+        values.append(numberOf(name, part.trimmed()));
+    return values;
+}
+
+double dayOption(const ReportInput &in, const char *name, double fallback)
+{
+    return in.isSet(name) ? dayOf(QLatin1String(name), in.value(name)) : fallback;
+}
+
+int intOption(const ReportInput &in, const char *name, int fallback, int low = -1000000, int high = 1000000)
+{
+    return in.isSet(name) ? wholeOf(QLatin1String(name), in.value(name), low, high) : fallback;
+}
+
+// A named choice of an option: its index in `names`.
+int choiceOption(const ReportInput &in, const char *name, const QStringList &names, int fallback)
+{
+    if (!in.isSet(name))
+        return fallback;
+    const int index = int(names.indexOf(in.value(name).toLower()));
+    if (index < 0)
+        throw badOption(QLatin1String(name), QStringLiteral("must be one of: %1").arg(names.join(QStringLiteral(", "))));
+    return index;
+}
+
+// The shown day: --day, or the newest day of the list the window starts on.
+double shownDay(const ReportInput &in, const QStringList &dayList)
+{
+    if (in.isSet("day"))
+        return dayOf(QStringLiteral("day"), in.value("day"));
+    return dayList.isEmpty() ? 0.0 : parseShortDate(dayList.first()).value_or(0.0);
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// Chart series in long form: one row per point.
+TextTable seriesTable(const QList<const PointSeries *> &series, const QString &xTitle, const QString &yTitle,
+                      bool xIsDate)
+{
+    TextTable table;
+    table.header = {QStringLiteral("Series"), xTitle, yTitle};
+    for (const PointSeries *s : series)
+        for (const QPointF &p : s->points)
+            table.rows.append({s->title, xIsDate ? formats::date(p.x()) : number(p.x()), number(p.y())});
+    return table;
+}
+
+QString withNotes(const TextTable &table, const QStringList &notes)
+{
+    QString text = gridText(table);
+    if (!notes.isEmpty())
+        text += QLatin1Char('\n') + notes.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return text;
+}
+
+// ---- one function per analysis ----
+
+QString distribution(const ReportInput &in)
+{
+    DistributionChoices choices;
+    const double binSize = openUserSettings()->value(QLatin1String(SettingsKeys::DistFormBinSize), 10.0).toDouble();
+    choices.barWidth = intOption(in, "bar-width", initialBarWidth(binSize, in.units.weightFactor), 1,
+                                 largestBarWidth(in.units.weightFactor));
+    choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
+                                                      QStringLiteral("hits")}, DistributionChoices::Inventory);
+    choices.grouping = in.isSet("individual") ? DistributionChoices::Individual : DistributionChoices::Combined;
+    choices.day = shownDay(in, distributionDays(in.scales));
+    DistributionExtents extents;
+    const DistributionView view = drawDistribution(in.scales, choices, extents, in.units);
+    QList<const PointSeries *> series;
+    for (const PointSeries &s : view.series)
+        series.append(&s);
+    QStringList notes = distributionTitle(in.scales).lines;
+    notes.append(QStringLiteral("Distribution for %1").arg(formats::date(choices.day)));
+    for (const QString &status : view.statusTexts)
+        if (!status.isEmpty())
+            notes.append(status);
+    return withNotes(seriesTable(series, view.weightAxis.title, view.countAxis.title, false), notes);
+}
+
+GrowthChoices growthChoices(const ReportInput &in)
+{
+    GrowthChoices choices;
+    if (in.isSet("percentiles")) {
+        const QList<double> custom = numbersOf(QStringLiteral("percentiles"), in.value("percentiles"), 2);
+        for (int k = 0; k < 2; ++k)
+            choices.groups[GrowthChoices::Custom1 + k] = {true, true, true, false, int(custom[k])};
+    }
+    if (in.isSet("filter")) {
+        choices.filterValue = intOption(in, "filter", 10, 0, 100);
+        for (GrowthGroup &group : choices.groups)
+            group.filter = group.line;
+    }
+    restoreGrowthDates(choices, in.today);
+    const double first = in.dataFile.FirstDate(), last = in.dataFile.LastDate();
+    applyShowMode(choices, in.today, first, last);
+    applyFittingMode(choices, in.today, first, last);
+    if (in.isSet("fit-from") || in.isSet("fit-to")) {
+        choices.regressMode = GrowthChoices::DateRange;
+        choices.regressTo = dayOption(in, "fit-to", choices.regressTo);
+        choices.regressFrom = dayOption(in, "fit-from", choices.regressFrom);
+        guardFromDate(choices.regressFrom, choices.regressTo);
+    }
+    if (in.isSet("show-from") || in.isSet("show-to")) {
+        choices.showMode = GrowthChoices::DateRange;
+        choices.showTo = dayOption(in, "show-to", choices.showTo);
+        choices.showFrom = dayOption(in, "show-from", choices.showFrom);
+        guardFromDate(choices.showFrom, choices.showTo);
+    }
+    return choices;
+}
+
+QString growth(const ReportInput &in)
+{
+    const GrowthChoices choices = growthChoices(in);
+    const GrowthChart chart = buildGrowth(in.scales, choices, in.units);
+    QStringList notes{chart.caption,
+                      QStringLiteral("ADG's based upon date range of %1 to %2")
+                          .arg(formats::date(choices.regressFrom), formats::date(choices.regressTo))};
+    for (const TRegressSeries &line : chart.lines)
+        if (line.visible())
+            notes.append(adgText(line.title(), line.Slope(), in.units.weightUnit));
+    return withNotes(growthTable(chart, choices), notes);
+}
+
+QString market(const ReportInput &in)
+{
+    MarketChoices choices;
+    choices.low = intOption(in, "low", 0);
+    choices.high = intOption(in, "high", 0);
+    choices.regressDays = intOption(in, "regress-days", 0, 0, 100000);
+    choices.percentile = intOption(in, "percentile", 0, 0, 100);
+    if (in.isSet("fixed-adg")) {
+        choices.fixedADG = true;
+        choices.fixedADGValue = numberOf(QStringLiteral("fixed-adg"), in.value("fixed-adg"));
+    }
+    choices.dateStep = intOption(in, "step", 7, 1, 100000);
+    choices.beginDate = dayOption(in, "begin", in.today);
+    choices.endDate = dayOption(in, "end", choices.beginDate + 28);
+    choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percent")},
+                                    MarketChoices::Inventory);
+    prepareMarketChoices(choices, in.today);
+    const MarketForecast forecast = applyMarket(in.scales, choices, in.units);
+    QStringList notes{forecast.caption};
+    if (forecast.inventoryShown)
+        notes.append(forecast.inventoryText);
+    notes.append(QStringLiteral("ADG: %1 %2/day").arg(formats::twoDecimals(forecast.choices.fixedADGValue),
+                                                     in.units.weightUnit));
+    return withNotes(forecast.table, notes);
+}
+
+QString phases(const ReportInput &in)
+{
+    PhaseChoices choices;
+    if (in.isSet("percentiles")) {
+        const QList<double> p = numbersOf(QStringLiteral("percentiles"), in.value("percentiles"), 3);
+        choices = {int(p[0]), int(p[1]), int(p[2]), 0};
+    }
+    choices.regressDays = intOption(in, "regress-days", 0, 0, 100000);
+    const PhaseForecast forecast = applyPhases(in.scales, choices, loadFeedPhases(IniFile(in.configFile)), in.units);
+    const QString unit = in.units.weightUnit;
+    return withNotes(forecast.table, {forecast.caption,
+                                      QStringLiteral("ADG All: %1 %2/day").arg(forecast.adgAll, unit),
+                                      QStringLiteral("ADG Heavy: %1 %2/day").arg(forecast.adgHeavy, unit),
+                                      QStringLiteral("ADG Light: %1 %2/day").arg(forecast.adgLight, unit)});
+}
+
+QString dailySummary(const ReportInput &in)
+{
+    DailySummaryChoices choices;
+    if (in.isSet("thresholds")) {
+        const QList<double> t = numbersOf(QStringLiteral("thresholds"), in.value("thresholds"), 4);
+        std::copy(t.begin(), t.end(), choices.thresholds.begin());
+    }
+    applyThresholdDefaults(choices, in.units.weightFactor);
+    choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
+                                                      QStringLiteral("hits")}, DailySummaryChoices::Inventory);
+    choices.day = shownDay(in, in.scales.combined().DateList());
+    const DailySummaryView view = drawDailySummary(in.scales, choices, in.units);
+    static const QStringList dataTypes{QStringLiteral("Inventory"), QStringLiteral("Percentage"), QStringLiteral("Hits")};
+    TextTable table;
+    table.header = {QStringLiteral("Group"), dataTypes.value(view.dataType)};
+    for (int g = 0; g < view.bars.points.size(); ++g)
+        table.rows.append({view.barCaptions[g], QString::number(view.bars.points[g].x())});
+    QStringList notes = view.title.lines;
+    notes.append(QStringLiteral("Data for:  %1").arg(formats::date(choices.day)));
+    if (view.inventoryShown)
+        notes.append(QStringLiteral("Inventory: ") + view.inventoryText);
+    return withNotes(table, notes);
+}
+
+QString traffic(const ReportInput &in)
+{
+    TrafficChoices choices;
+    choices.shownWeights = initialGroupWeights(in.scales, in.units.weightFactor);
+    if (in.isSet("weights")) {
+        const QList<double> w = numbersOf(QStringLiteral("weights"), in.value("weights"), 4);
+        for (int k = 0; k < 4; ++k)
+            choices.shownWeights[k] = int(w[k]);
+    }
+    choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
+                                                      QStringLiteral("hits")}, TrafficChoices::Inventory);
+    const TrafficView view = buildTraffic(in.scales, choices, in.units, true);
+    QStringList notes{view.caption};
+    if (!view.notice.isEmpty())
+        notes.append(view.notice);
+    return withNotes(view.table, notes);
+}
+
+QString inventory(const ReportInput &in)
+{
+    return withNotes(inventoryTable(in.scales), {scalesCaption(QStringLiteral("Inventory"), in.scales)});
+}
+
+QString dataView(const ReportInput &in)
+{
+    DataViewChoices choices;
+    choices.increment = in.isSet("increment") ? numberOf(QStringLiteral("increment"), in.value("increment")) : 0.5;
+    choices.includeZero = in.isSet("include-zero");
+    choices.day = shownDay(in, in.scales.combined().DateList());
+    const DataView view = viewData(in.scales, choices, in.units);
+    return withNotes(view.table, {view.caption, QStringLiteral("Data for %1").arg(formats::date(choices.day)),
+                                  QStringLiteral("Total Hits: ") + view.totalHits,
+                                  QStringLiteral("Weight Increment: %1 %2").arg(choices.increment).arg(in.units.weightUnit),
+                                  QStringLiteral("Total # Animals: ") + view.inventory});
+}
+
+QString room(const ReportInput &in)
+{
+    RoomChoices choices;
+    setRoomChartType(choices, choiceOption(in, "chart-type", {QStringLiteral("daily"), QStringLiteral("hourly")},
+                                           RoomChoices::Daily));
+    choices.display = choiceOption(in, "display", {QStringLiteral("all"), QStringLiteral("1day"), QStringLiteral("2days"),
+                                                   QStringLiteral("1week"), QStringLiteral("2weeks")}, RoomChoices::AllData);
+    if (in.isSet("from") || in.isSet("to")) {
+        choices.display = RoomChoices::DateRange;
+        choices.showFrom = dayOption(in, "from", in.scales.combined().FirstDate());
+        choices.showTo = dayOption(in, "to", in.scales.combined().LastDate());
+    }
+    if (in.isSet("charts")) {
+        const QStringList charts = in.value("charts").toLower().split(QLatin1Char(','));
+        choices.temperature = charts.contains(QLatin1String("temperature"));
+        choices.water = charts.contains(QLatin1String("water"));
+        choices.visits = charts.contains(QLatin1String("visits"));
+    }
+    if (in.isSet("per-animal")) {
+        const QString refusal = setRoomPerAnimal(choices, true);
+        if (!refusal.isEmpty())
+            throw Error(refusal);
+    }
+    const RoomCharts charts = roomCharts(in.scales, choices, in.units);
+    if (in.isSet("visit-data"))
+        writeVisitData(in.value("visit-data"), charts.visitData);
+    const TextTable table = roomTable(in.scales.combined(), choices, in.units, charts.range);
+    return withNotes(table, {charts.caption, charts.temperatureAxis.title + QStringLiteral(": ")
+                                                 + number(charts.temperatureAxis.minimum) + QStringLiteral(" - ")
+                                                 + number(charts.temperatureAxis.maximum)});
+}
+
+const std::map<QString, std::function<QString(const ReportInput &)>> &reports()
+{
+    static const std::map<QString, std::function<QString(const ReportInput &)>> kinds{
+        {QStringLiteral("distribution"), distribution}, {QStringLiteral("growth"), growth},
+        {QStringLiteral("market"), market},             {QStringLiteral("phases"), phases},
+        {QStringLiteral("daily-summary"), dailySummary}, {QStringLiteral("traffic"), traffic},
+        {QStringLiteral("inventory"), inventory},       {QStringLiteral("data-view"), dataView},
+        {QStringLiteral("room"), room},
+    };
+    return kinds;
+}
+
+QStringList kindNames()
+{
+    QStringList names;
+    for (const auto &[name, run] : reports())
+        names.append(name);
+    return names;
+}
+
+// The scales of the report, each with its own records, and their combined days.
+TScaleList selectScales(const TScaleList &all, const TScaleRecords &records, const ReportInput &in)
+{
+    QList<int> numbers;
+    if (in.isSet("scales")) {
+        for (const QString &part : in.value("scales").split(QLatin1Char(',')))
+            numbers.append(wholeOf(QStringLiteral("scales"), part.trimmed()));
+    } else {
+        for (const TScale &scale : all)
+            numbers.append(scale.Number);
+    }
+    TScaleList selected;
+    for (int number : numbers) {
+        const int index = all.IndexOfNumber(number);
+        if (index < 0)
+            throw Error(QStringLiteral("There is no scale %1 in \"%2\".").arg(number).arg(in.configFile));
+        TScale scale = all.at(index);
+        TScaleList::LoadScaleRecords(scale, records);
+        selected.append(scale);
+    }
+    selected.CombineScales();
+    return selected;
+}
+
+DisplayUnits unitsOf(const QCommandLineParser &parser)
+{
+    const auto userSettings = openUserSettings();
+    const QSettings &settings = *userSettings;
+    const QString weight = parser.isSet(QStringLiteral("weight-units"))
+        ? parser.value(QStringLiteral("weight-units"))
+        : settings.value(QLatin1String(SettingsKeys::WeightUnits), QStringLiteral("lbs")).toString();
+    const QString water = parser.isSet(QStringLiteral("water-units"))
+        ? parser.value(QStringLiteral("water-units"))
+        : settings.value(QLatin1String(SettingsKeys::WaterUnits), QStringLiteral("Gallons")).toString();
+    int temperature = settings.value(QLatin1String(SettingsKeys::TempUnits), 0).toInt();
+    if (parser.isSet(QStringLiteral("temp-units"))) {
+        const QString text = parser.value(QStringLiteral("temp-units")).toLower();
+        if (text != QLatin1String("f") && text != QLatin1String("c"))
+            throw badOption(QStringLiteral("temp-units"), QStringLiteral("must be F or C"));
+        temperature = text == QLatin1String("c") ? 1 : 0;
+    }
+    return DisplayUnits::fromSettings(weight, temperature, water);
+}
+
+void declare(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("KIND"), kindNames().join(QStringLiteral(", ")));
+    auto option = [&](const char *name, const char *description, const char *valueName = nullptr) {
+        parser.addOption(valueName ? QCommandLineOption(QLatin1String(name), QLatin1String(description),
+                                                        QLatin1String(valueName))
+                                   : QCommandLineOption(QLatin1String(name), QLatin1String(description)));
+    };
+    option("config", "The scale configuration file (required).", "INI");
+    option("data", "The scale data file (required).", "FILE");
+    option("scales", "Scale numbers to analyse, separated by commas (default: all).", "N,...");
+    option("weight-units", "lbs or kgs (default: the user's setting).", "UNIT");
+    option("temp-units", "F or C (default: the user's setting).", "UNIT");
+    option("water-units", "Gallons or Liters (default: the user's setting).", "UNIT");
+    option("today", "The day taken as today (default: today).", "DATE");
+    option("day", "distribution, daily-summary, data-view: the shown day (default: the newest).", "DATE");
+    option("data-type", "inventory, percentage (percent for market) or hits.", "TYPE");
+    option("bar-width", "distribution: bar width in weight units.", "N");
+    option("individual", "distribution: one series per scale.");
+    option("percentiles", "growth: the two custom percentiles; phases: all,heavy,light.", "P,...");
+    option("filter", "growth: filter the lines at this percentage.", "PCT");
+    option("fit-from", "growth: first day of the best-fit lines.", "DATE");
+    option("fit-to", "growth: last day of the best-fit lines.", "DATE");
+    option("show-from", "growth: first shown day.", "DATE");
+    option("show-to", "growth: last shown day.", "DATE");
+    option("low", "market: low target weight.", "W");
+    option("high", "market: high target weight.", "W");
+    option("regress-days", "market, phases: days of growth the lines are fitted to.", "N");
+    option("fixed-adg", "market: project with this fixed daily gain.", "ADG");
+    option("percentile", "market: the percentile whose ADG is shown.", "P");
+    option("begin", "market: first forecast date (default: today).", "DATE");
+    option("end", "market: last forecast date (default: four weeks on).", "DATE");
+    option("step", "market: days between forecast dates (default 7).", "N");
+    option("thresholds", "daily-summary: Weight 1..4 in weight units.", "W,W,W,W");
+    option("weights", "traffic: group weights Wt 1..4 in weight units (default: the first scale's).", "W,W,W,W");
+    option("increment", "data-view: weight increment (default 0.5).", "W");
+    option("include-zero", "data-view: keep rows without hits.");
+    option("chart-type", "room: daily or hourly.", "TYPE");
+    option("display", "room: all, 1day, 2days, 1week or 2weeks.", "RANGE");
+    option("from", "room: first shown day.", "DATE");
+    option("to", "room: last shown day.", "DATE");
+    option("charts", "room: the shown charts, from temperature,water,visits.", "LIST");
+    option("per-animal", "room: values per animal (daily charts only).");
+    option("visit-data", "room: write \"VisitData.txt\" into this folder.", "FOLDER");
+}
+
+int run(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1 || !reports().count(args.first())) {
+        ctx.err << "pondra-cli report: name one analysis: " << kindNames().join(QStringLiteral(", ")) << '\n';
+        return ExitCannotStart;
+    }
+    if (!parser.isSet(QStringLiteral("config")) || !parser.isSet(QStringLiteral("data"))) {
+        ctx.err << "pondra-cli report: --config and --data are required\n";
+        return ExitCannotStart;
+    }
+    ReportInput in{parser, parser.value(QStringLiteral("config")), {}, {}, unitsOf(parser), DayNumber::today()};
+    in.today = dayOption(in, "today", in.today);
+    if (!QFile::exists(in.configFile))
+        throw Error(QStringLiteral("The configuration file \"%1\" does not exist.").arg(in.configFile));
+    const QString dataFile = parser.value(QStringLiteral("data"));
+    if (!QFile::exists(dataFile))
+        throw Error(QStringLiteral("The data file \"%1\" does not exist.").arg(dataFile));
+    try {
+        in.dataFile.LoadFromFile(dataFile);
+    } catch (const Error &e) {  // a damaged file keeps the records before the damage
+        ctx.err << "pondra-cli report: " << e.message() << '\n';
+    }
+    TScaleList all;
+    all.LoadFromIni(in.configFile);
+    in.scales = selectScales(all, in.dataFile, in);
+    ctx.out << reports().at(args.first())(in);
+    return ExitOk;
+}
+
+const bool registered = registerCommand({QStringLiteral("report"),
+                                         QStringLiteral("an analysis (distribution, growth, market, ...) as tab-separated text"),
+                                         declare, run});
+
+} // namespace
+} // namespace pondra::cli
