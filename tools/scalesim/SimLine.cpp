@@ -101,7 +101,9 @@ void SimLine::answer(const QByteArray &frame, QList<Output> &out)
     SimScale *target = scale(address);
     if (!target)
         return;
-    const std::optional<QByteArray> data = target->handle(command, frame.mid(3, last - 3));
+    const QByteArray payload = frame.mid(3, last - 3);
+    log(QStringLiteral("scale %1: command %2 %3").arg(address).arg(command).arg(QString::fromLatin1(payload.toHex())));
+    const std::optional<QByteArray> data = target->handle(command, payload);
     if (!data)
         return;
     // Every fault is drawn for every reply, so one fault's rate does not shift another's.

@@ -21,11 +21,12 @@ template <class IO, class C> void configLayout(IO &io, C &c)
         io.u16(c.MaxIdleTime); io.u16(c.IdleSwitchTime); io.u8(c.DynamicGateTrigger);
         io.u8(c.DynamicGateTriggerValue); io.u8(c.TaggedAnimals); io.u8(c.LogNoTagAnimals);
     }
-    if (io.holds(37)) {
+    // A block of 38 (or 47) bytes ends before offset 38 (or 47): those fields take their defaults.
+    if (io.holds(38)) {
         io.u16(c.AutoMaxIdleTime); io.u16(c.LowerMaxIdleTime); io.u16(c.UpperMaxIdleTime);
         io.u8(c.DynamicIdleTimeFlag); io.u8(c.IdleKillScaleFlag); io.u8(c.AutoIdleTimePeriods);
     }
-    if (io.holds(46)) {
+    if (io.holds(47)) {
         io.u8(c.HoldCommand); io.u8(c.HoldMaxTime);
     }
 }

@@ -120,8 +120,8 @@ constexpr int EventRecordSize = 25;
 constexpr int ErrorRecordSize = 5;
 constexpr int TagSize = 8;
 
-// Offsets 30.. are taken only when the block is long enough; missing ones get the defaults,
-// and the last two keep the values `config` held before.
+// Fields beyond an older scale's shorter block get their defaults; the last two (hold on
+// command) keep the values `config` held before.
 void decodeConfig(const ReplyData &data, TScaleConfig &config);
 QByteArray encodeConfig(const TScaleConfig &config, int length = ConfigSize);
 

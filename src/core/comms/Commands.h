@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comms/Blocks.h"
+#include "comms/CommsError.h"
 #include "comms/SorvikComms.h"
 
 #include <QList>

@@ -1,0 +1,7 @@
+pondra_test_area(test_comms comms pondra_core_comms pondra_scalesim_core)
+if(TARGET test_comms)
+  add_dependencies(test_comms pondra-scalesim)
+  if(TARGET pondra-cli)
+    add_dependencies(test_comms pondra-cli)
+  endif()
+endif()
