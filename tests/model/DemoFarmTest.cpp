@@ -88,6 +88,10 @@ TEST(DemoFarm, WritesAConfigurationAndADataFileThatReadBack)
     ASSERT_EQ(records.count(), 4 * 30);
     EXPECT_EQ(list.at(0).LastData, records.LastDate());
     EXPECT_EQ(records.LastDate() - records.FirstDate(), 29.0);
+    // The records read back equal to those the farm was made of.
+    const QList<DemoPen> pens = demoPens(4, 5, records.FirstDate());
+    EXPECT_EQ(records.at(0), demoDayRecord(pens[0], records.FirstDate(), 5));
+    EXPECT_EQ(records.at(4 * 30 - 1), demoDayRecord(pens[3], records.LastDate(), 5));
     // Sorted by day, then scale; what the program wrote it writes back byte for byte.
     for (int i = 1; i < records.count(); ++i)
         EXPECT_LE(records.at(i - 1).Date, records.at(i).Date);
