@@ -1,0 +1,66 @@
+#pragma once
+
+#include "comms/Blocks.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+namespace pondra {
+
+class AnimalDatabase;
+class ConnectionManager;
+class Progress;
+
+// One line of "Events.dat" for a visit read from scale `address`.
+QString eventsLine(int address, const TEventRecord &event);
+
+// Drains the visit-event logs of scales into the animal database's staging table and
+// "Events.dat", packet by packet, then has the staged events summarized.
+//
+// A packet's events are staged (in one transaction) before the scale is told to move its log
+// pointer past them, so an event the scale has let go of is always staged already. A packet read
+// again after a lost pointer command is not staged twice: an event already in EventLog or in
+// the staging table is left out.
+class EventTransfer {
+public:
+    static constexpr int Attempts = 5;
+    static constexpr int PacketRoom = 26;  // records the program makes room for per packet
+
+    EventTransfer(ConnectionManager &connection, AnimalDatabase &db, const QString &dataFile, Progress &progress,
+                  std::function<bool()> cancelled);
+
+    // Transfers the log of the scale at `address`; returns the number of events read. Always
+    // writes "Events.dat" and "Transfer.Log" and runs the summarization, also when the transfer
+    // fails half-way. Throws pondra::Error when one of those files cannot be saved.
+    qint64 run(int address);
+
+    // The log lines of the last scale transferred.
+    const QStringList &log() const { return m_log; }
+
+private:
+    struct Packet {
+        quint16 available = 0;
+        QList<TEventRecord> records;
+    };
+    Packet readPacket(int address, int number);
+    void stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now);
+    void loadStagedKeys();
+    bool isRecorded(const QString &tag, qint64 entryTime);
+    void finish(std::exception_ptr failure);
+
+    ConnectionManager &m_connection;
+    AnimalDatabase &m_db;
+    QString m_eventsFile;
+    QString m_logFile;
+    Progress &m_progress;
+    std::function<bool()> m_cancelled;
+    QStringList m_log;
+    QStringList m_events;
+    QSet<QPair<QString, qint64>> m_staged;  // visits in the staging table
+};
+
+} // namespace pondra

@@ -1,0 +1,49 @@
+#include "transfer/TransferFiles.h"
+
+#include "common/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace pondra::TransferFiles {
+
+QString path(const QString &dataFile, const char *name)
+{
+    return QFileInfo(dataFile).absoluteDir().filePath(QString::fromLatin1(name));
+}
+
+namespace {
+
+void saveText(const QString &path, QByteArray text, const QStringList &lines)
+{
+    for (const QString &line : lines)
+        text += line.toUtf8() + '\n';
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace
+
+void saveLines(const QString &path, const QStringList &lines)
+{
+    saveText(path, QByteArray(), lines);
+}
+
+void appendLines(const QString &path, const QStringList &lines)
+{
+    QFile old(path);
+    QByteArray text;
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), old.errorString()));
+        text = old.readAll();
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += '\n';
+    }
+    saveText(path, text, lines);
+}
+
+} // namespace pondra::TransferFiles

@@ -1,0 +1,6 @@
+pondra_test_area(test_transfer transfer pondra_core_transfer)
+foreach(program pondra-scalesim pondra-cli)
+  if(TARGET test_transfer AND TARGET ${program})
+    add_dependencies(test_transfer ${program})
+  endif()
+endforeach()
