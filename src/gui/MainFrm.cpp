@@ -475,28 +475,24 @@ void TMainFrm::fileOpen()
     for (const char *filter : DataFileFilters)
         filters.append(tr(filter));
     const auto choice = dialogs().openFile(this, tr("Open"), dataFolderOf(m_state.currentDataFile), filters);
-    if (!choice)
-        return;
-    QString error;
-    try {
-        error = app::openFile(m_state, choice->fileName);
-    } catch (const Error &e) {
-        error = e.message();
-    }
-    // The tree is rebuilt even after a failed read, so no node names a scale that is gone.
-    afterFileCommand();
-    if (!error.isEmpty())
-        showError(error);
+    if (choice)
+        openWith([&] { return app::openFile(m_state, choice->fileName); });
 }
 
 void TMainFrm::fileOpenDefault()
 {
+    openWith([&] { return app::openDefault(m_state); });
+}
+
+void TMainFrm::openWith(const std::function<QString()> &open)
+{
     QString error;
     try {
-        error = app::openDefault(m_state);
+        error = open();
     } catch (const Error &e) {
         error = e.message();
     }
+    // The tree is rebuilt even after a failed read, so no node names a scale that is gone.
     afterFileCommand();
     if (!error.isEmpty())
         showError(error);

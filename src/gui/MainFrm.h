@@ -95,6 +95,8 @@ private:
 
     void fileOpen();
     void fileOpenDefault();
+    // Runs an open command (returning its read error) and shows the result.
+    void openWith(const std::function<QString()> &open);
     bool fileSave();
     void fileSaveAs();
     void fileSetCurrentAsDefault();

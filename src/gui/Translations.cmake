@@ -21,23 +21,16 @@ endforeach()
 add_custom_target(pondra_translations ALL DEPENDS ${mo_files})
 install(DIRECTORY ${PONDRA_LOCALE_DIR} DESTINATION share/pondra)
 
-# The keywords that mark translatable texts in the sources.
-set(PONDRA_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --no-location --sort-output
-  --keyword=tr --keyword=QT_TR_NOOP --keyword=translate:2 --keyword=QT_TRANSLATE_NOOP:2
-  --package-name=Pondra --msgid-bugs-address=)
-set(PONDRA_TRANSLATED_SOURCES_GLOB
-  ${PROJECT_SOURCE_DIR}/src/gui/*.cpp ${PROJECT_SOURCE_DIR}/src/gui/*.h
-  ${PROJECT_SOURCE_DIR}/src/app/*.cpp ${PROJECT_SOURCE_DIR}/src/core/app/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/reports/*.cpp)
+set(PONDRA_ROOT ${PROJECT_SOURCE_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/TranslatedSources.cmake)
 if(XGETTEXT_EXECUTABLE AND MSGMERGE_EXECUTABLE)
-  file(GLOB_RECURSE translated_sources CONFIGURE_DEPENDS ${PONDRA_TRANSLATED_SOURCES_GLOB})
   set(merge_commands)
   foreach(code ${PONDRA_LANGUAGES})
     list(APPEND merge_commands COMMAND ${MSGMERGE_EXECUTABLE} --quiet --update --backup=none --no-fuzzy-matching
       ${PONDRA_PO_DIR}/${code}.po ${PONDRA_PO_DIR}/pondra.pot)
   endforeach()
   add_custom_target(pondra-update-po
-    COMMAND ${XGETTEXT_EXECUTABLE} ${PONDRA_XGETTEXT_ARGS} -o ${PONDRA_PO_DIR}/pondra.pot ${translated_sources}
+    COMMAND ${XGETTEXT_EXECUTABLE} ${PONDRA_XGETTEXT_ARGS} -o ${PONDRA_PO_DIR}/pondra.pot ${PONDRA_TRANSLATED_SOURCES}
     ${merge_commands}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
 endif()

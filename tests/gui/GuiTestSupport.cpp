@@ -1,0 +1,48 @@
+#include "GuiTestSupport.h"
+
+#include "common/Units.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace pondra::test {
+
+TScaleRecord dayRecord(int number, double day, const QString &description, const Location &location, int weight)
+{
+    TScaleRecord record;
+    record.Number = number;
+    record.Date = day;
+    record.setDescription(description);
+    record.setLocation(location.Site, location.Barn, location.Room, location.Pen);
+    record.Inventory = 40;
+    const int bin = (weight - Units::binWeight(0)) / 2;
+    for (int offset = -2; offset <= 2; ++offset)
+        record.DailyHits.set(bin + offset, 10);
+    record.DailyHitCount = 50;
+    return record;
+}
+
+void dropOn(QTreeWidget &tree, QTreeWidgetItem *target)
+{
+    tree.doItemsLayout();
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+    const QPoint at = tree.visualItemRect(target).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &drop);
+}
+
+TScale scaleAt(int number, const QString &description, const Location &location)
+{
+    TScale scale;
+    scale.Number = number;
+    scale.SectionName = QStringLiteral("Scale %1").arg(number);
+    scale.Description = description;
+    scale.setLocation(location);
+    return scale;
+}
+
+} // namespace pondra::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gui/UserDialogs.h"
+#include "model/ScaleList.h"
+
+#include <QList>
+#include <QTreeWidget>
+#include <QStringList>
+
+#include <optional>
+
+namespace pondra::test {
+
+// Answers the windows' dialogs from a script and remembers what was asked. Installed for the
+// lifetime of the object.
+class ScriptedDialogs : public gui::UserDialogs {
+public:
+    ScriptedDialogs() { gui::setDialogs(this); }
+    ~ScriptedDialogs() override { gui::setDialogs(nullptr); }
+
+    QList<QMessageBox::StandardButton> answers;     // one per question, in order
+    QList<std::optional<QString>> texts;            // one per input box
+    QList<std::optional<FileChoice>> files;         // one per file dialog
+    QStringList questionsAsked, errors, fileDialogStarts;
+
+    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &text, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        questionsAsked.append(text);
+        return answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+    }
+    void error(QWidget *, const QString &text) override { errors.append(text); }
+    void information(QWidget *, const QString &, const QString &text) override { errors.append(text); }
+    std::optional<FileChoice> openFile(QWidget *, const QString &, const QString &startAt, const QStringList &,
+                                       bool) override
+    {
+        fileDialogStarts.append(startAt);
+        return files.isEmpty() ? std::nullopt : files.takeFirst();
+    }
+    std::optional<FileChoice> saveFile(QWidget *, const QString &, const QString &startAt, const QStringList &) override
+    {
+        fileDialogStarts.append(startAt);
+        return files.isEmpty() ? std::nullopt : files.takeFirst();
+    }
+    std::optional<QString> text(QWidget *, const QString &, const QString &) override
+    {
+        return texts.isEmpty() ? std::nullopt : texts.takeFirst();
+    }
+};
+
+// Drops the tree's current node on `target` as a drag of the user would: the drag enters the
+// tree, then drops over the target's row.
+void dropOn(QTreeWidget &tree, QTreeWidgetItem *target);
+
+// A day record of scale `number` with a few weighings around `weight` (tenths of a kg).
+TScaleRecord dayRecord(int number, double day, const QString &description, const Location &location, int weight = 1000);
+// A scale standing at `location`.
+TScale scaleAt(int number, const QString &description, const Location &location);
+
+} // namespace pondra::test
