@@ -116,11 +116,12 @@ qint64 sendOutputs(int fd, const QList<SimLine::Output> &outputs, qint64 request
             lineFree = nowNs();
             continue;
         }
+        // A byte is in the receiver once its stop bit has passed.
         qint64 at = start;
         for (char byte : out.bytes) {
+            at += ByteNs;
             sleepUntil(at);
             writeAll(fd, &byte, 1);
-            at += ByteNs;
         }
         lineFree = at;
     }
