@@ -109,12 +109,15 @@ int choiceOption(const ReportInput &in, const char *name, const QStringList &nam
     return index;
 }
 
-// The shown day: --day, or the newest day of the list the window starts on.
+// The shown day: --day, which must be in the window's day list, or the newest day of it.
 double shownDay(const ReportInput &in, const QStringList &dayList)
 {
-    if (in.isSet("day"))
-        return dayOf(QStringLiteral("day"), in.value("day"));
-    return dayList.isEmpty() ? 0.0 : parseShortDate(dayList.first()).value_or(0.0);
+    if (!in.isSet("day"))
+        return dayList.isEmpty() ? 0.0 : parseShortDate(dayList.first()).value_or(0.0);
+    const double day = dayOf(QStringLiteral("day"), in.value("day"));
+    if (indexOfDay(dayList, day) < 0)
+        throw Error(QStringLiteral("The scales have no data of %1.").arg(formats::date(day)));
+    return DayNumber::wholeDay(day);
 }
 
 QString number(double value)

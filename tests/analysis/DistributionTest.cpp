@@ -1,4 +1,5 @@
 #include "analysis/Distribution.h"
+#include "analysis/Formats.h"
 
 #include "AnalysisFixtures.h"
 
@@ -108,6 +109,18 @@ TEST(Distribution, AxisExtentsSurviveRedraws)
     EXPECT_EQ(later.series[0].points, QList<QPointF>({{29, 2}}));
     EXPECT_EQ(later.countAxis.maximum, 4.0);
     EXPECT_EQ(later.weightAxis.maximum, 169.0);
+}
+
+TEST(Distribution, DayListRunsFromTheNewestDayOfAllScales)
+{
+    const TScaleList scales = test::listOf({test::scaleOf(1, {eightHits(1, day(0)), eightHits(1, day(2))}),
+                                            test::scaleOf(2, {eightHits(2, day(2)), eightHits(2, day(1))})});
+    const QStringList days = distributionDays(scales);
+    EXPECT_EQ(days, QStringList({formats::date(day(1)), formats::date(day(2)), formats::date(day(0))}))
+        << "gathered from the last record backwards, scale by scale";
+    EXPECT_EQ(indexOfDay(days, day(2) + 0.5), 1);
+    EXPECT_EQ(indexOfDay(QStringList{QStringLiteral("not a day")} + days, day(0)), 3);
+    EXPECT_EQ(indexOfDay(days, day(9)), -1);
 }
 
 TEST(Distribution, BarWidthSettingAndAnimationStep)

@@ -139,6 +139,7 @@ TEST_F(ReportCli, MistakesAreReported)
         {{QStringLiteral("histogram")}, 2, "name one analysis"},
         {{QStringLiteral("inventory"), QStringLiteral("--scales"), QStringLiteral("9")}, 1, "no scale 9"},
         {{QStringLiteral("distribution"), QStringLiteral("--day"), QStringLiteral("soon")}, 1, "--day must be a date"},
+        {{QStringLiteral("data-view"), QStringLiteral("--day"), QStringLiteral("1999-01-01")}, 1, "no data of"},
         {{QStringLiteral("room"), QStringLiteral("--chart-type"), QStringLiteral("hourly"),
           QStringLiteral("--per-animal")}, 1, "Must be on Daily chart type"},
         {{QStringLiteral("traffic"), QStringLiteral("--weights"), QStringLiteral("1,2")}, 1, "--weights takes 4 numbers"},

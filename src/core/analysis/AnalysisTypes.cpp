@@ -1,6 +1,8 @@
 #include "analysis/AnalysisTypes.h"
 
 #include "analysis/Numeric.h"
+#include "common/DateFormat.h"
+#include "common/DayNumber.h"
 #include "common/Units.h"
 
 #include <algorithm>
@@ -16,6 +18,11 @@ DisplayUnits DisplayUnits::fromSettings(const QString &weightUnits, int tempUnit
     units.celsius = tempUnits == 1;
     units.waterFactor = Units::waterFactor(waterUnits);
     return units;
+}
+
+DisplayUnits DisplayUnits::fromSettings(const AppSettings &settings)
+{
+    return fromSettings(settings.WeightUnits, settings.TempUnits, settings.WaterUnits);
 }
 
 QString DisplayUnits::temperatureSuffix() const
@@ -83,6 +90,17 @@ QString scalesCaption(const QString &title, const TScaleList &scales)
     for (const TScale &scale : scales)
         caption += QStringLiteral(" - ") + scale.Description;
     return caption;
+}
+
+int indexOfDay(const QStringList &days, double day)
+{
+    const int whole = DayNumber::wholeDay(day);
+    for (int i = 0; i < days.size(); ++i) {
+        const std::optional<double> item = parseShortDate(days[i]);
+        if (item && DayNumber::wholeDay(*item) == whole)
+            return i;
+    }
+    return -1;
 }
 
 const TScaleRecord *recordOfDay(const TScaleRecords &records, double day)

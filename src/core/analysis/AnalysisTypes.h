@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScaleList.h"
+#include "settings/AppSettings.h"
 
 #include <QList>
 #include <QPointF>
@@ -56,6 +57,7 @@ struct DisplayUnits {
     double waterFactor = 1.0;
 
     static DisplayUnits fromSettings(const QString &weightUnits, int tempUnits, const QString &waterUnits);
+    static DisplayUnits fromSettings(const AppSettings &settings);
     // A stored weight (tenths of a kilogram) in display units.
     double weight(double tenthsKg) const { return tenthsKg * weightFactor / 10.0; }
     // The temperature unit text, " (°F)" or " (°C)".
@@ -73,6 +75,10 @@ ChartTitle wrappedTitle(const QString &title, const QStringList &descriptions, c
 QStringList descriptions(const TScaleList &scales);
 // "Title - description - description ...", the caption of every analysis window.
 QString scalesCaption(const QString &title, const TScaleList &scales);
+
+// The item of a day list (short dates) whose date is `day` (whole days); -1 when none. Items
+// that cannot be read as dates are skipped.
+int indexOfDay(const QStringList &days, double day);
 
 // The first record whose date equals `day` exactly; nullptr when none.
 const TScaleRecord *recordOfDay(const TScaleRecords &records, double day);

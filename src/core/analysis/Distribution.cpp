@@ -117,14 +117,14 @@ QStringList distributionDays(const TScaleList &scales)
 int previousCheckedDay(const QList<bool> &checked, int current)
 {
     const int n = int(checked.size());
-    if (n == 0)
+    if (current < 0 || current >= n)
         return current;
     int index = current;
     do {
         index = index == 0 ? n - 1 : index - 1;
         if (checked.value(index))
             return index;
-    } while (index != current && index >= 0 && index < n);
+    } while (index != current);
     return current;
 }
 

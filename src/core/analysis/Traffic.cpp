@@ -83,6 +83,7 @@ TrafficView buildTraffic(const TScaleList &scales, const TrafficChoices &choices
         view.series[g].colour = Colours[g];
         view.series[g].visible = choices.groups[g];
     }
+    view.legendVisible = std::count(choices.groups.begin(), choices.groups.end(), true) > 1;
     view.table.header = {QStringLiteral("Date "), QStringLiteral("Total"), QStringLiteral("Grp 0"),
                          QStringLiteral("Grp 1"), QStringLiteral("Grp 2"), QStringLiteral("Grp 3"),
                          QStringLiteral("Grp 4")};

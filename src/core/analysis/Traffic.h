@@ -30,7 +30,8 @@ std::array<qint64, 5> trafficGroups(const TScaleRecord &record, const std::array
 struct TrafficView {
     int dataType = TrafficChoices::Inventory;
     QString notice;                    // shown once when "Inventory" has nothing to show
-    std::array<PointSeries, 5> series; // stacked bars: x = day, y = value
+    std::array<PointSeries, 5> series; // stacked bars: x = day, y = value; shown per group switch
+    bool legendVisible = false;        // only while more than one series is shown
     TextTable table;
     Axis dateAxis;
     Axis valueAxis;
