@@ -2,11 +2,12 @@
 
 #include "animals/AnimalDatabase.h"
 #include "animals/DatabaseFiles.h"
+#include "common/DateFormat.h"
+#include "common/DayNumber.h"
 #include "common/Interaction.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -77,7 +78,7 @@ QString restoreItemCaption(const QString &folder, int group, const QString &date
     if (!restoreFileExists(folder, group))
         return item.name;
     const QDate date = QFileInfo(QDir(folder).filePath(item.files.first())).lastModified().date();
-    const QString text = dateFormat.isEmpty() ? QLocale().toString(date, QLocale::ShortFormat) : date.toString(dateFormat);
+    const QString text = dateFormat.isEmpty() ? shortDate(DayNumber::fromDate(date)) : date.toString(dateFormat);
     return QStringLiteral("%1 (%2)").arg(item.name, text);
 }
 

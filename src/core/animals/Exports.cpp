@@ -2,12 +2,12 @@
 
 #include "animals/AnimalDatabase.h"
 #include "animals/Tag.h"
+#include "common/DateFormat.h"
 #include "common/DayNumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -19,9 +19,10 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-QString shortDate(const QDate &date, const QString &format)
+// A date in the export's format, or in the user's short date format.
+QString exportDate(const QDate &date, const QString &format)
 {
-    return format.isEmpty() ? QLocale().toString(date, QLocale::ShortFormat) : date.toString(format);
+    return format.isEmpty() ? shortDate(DayNumber::fromDate(date)) : date.toString(format);
 }
 
 // "##0.0": one decimal, at least one digit before the point.
@@ -129,7 +130,7 @@ int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options)
             && line.add(query.value(2), [](const QVariant &v) { return QStringLiteral("  \"%1\", ").arg(v.toString()); })
             && line.add(query.value(3), [](const QVariant &v) { return v.toString() + QLatin1String(", "); })
             && line.add(query.value(1), [&](const QVariant &v) {
-                   return shortDate(QDate::fromString(v.toString(), Qt::ISODate), options.dateFormat)
+                   return exportDate(QDate::fromString(v.toString(), Qt::ISODate), options.dateFormat)
                        + QLatin1String(",   ");
                })
             && line.add(query.value(4), [](const QVariant &v) { return QString::asprintf("%4d,  ", v.toInt()); })
@@ -166,7 +167,7 @@ int exportEventData(const AnimalDatabase &db, const EventExportOptions &options)
         const QDateTime entry = timeOf(query.value(2));
         const QDateTime exit = timeOf(query.value(3));
         lines << QString::asprintf("%3d,", qRound(query.value(0).toDouble())) + query.value(1).toString()
-                     + QLatin1String(", ") + shortDate(entry.date(), options.dateFormat) + QLatin1String(", ")
+                     + QLatin1String(", ") + exportDate(entry.date(), options.dateFormat) + QLatin1String(", ")
                      + entry.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
                      + exit.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
                      + oneDecimal(query.value(4).toDouble() / 10.0 * options.conv);
@@ -198,7 +199,7 @@ int exportLastWeights(const AnimalDatabase &db, const LastWeightOptions &options
         previousAnimal = animal;
         const QDate date = QDate::fromString(query.value(0).toString(), Qt::ISODate);
         lines << QStringLiteral("%1, %2, %3, %4")
-                     .arg(shortDate(date, options.dateFormat), query.value(1).toString(), animal,
+                     .arg(exportDate(date, options.dateFormat), query.value(1).toString(), animal,
                           QString::number(query.value(3).toDouble() * options.conv / 10.0, 'g', 15));
         ++records;
     }

@@ -1,0 +1,77 @@
+#include "AnimalFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace pondra::test {
+
+namespace {
+
+class AnimalsCliTest : public ::testing::Test {
+protected:
+    ProcessResult animals(const QStringList &args)
+    {
+        return runProgram(QStringLiteral("pondra-cli"),
+                          QStringList{QStringLiteral("animals"), QStringLiteral("--db"), dir.path(), QStringLiteral("--settings"),
+                                      QDir(dir.path()).filePath(QStringLiteral("settings.ini"))}
+                              + args);
+    }
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(AnimalsCliTest, ImportsSummarizesExportsAndBacksUp)
+{
+    const QDate day(2024, 3, 1);
+    writeAll(path(QStringLiteral("Events.dat")),
+             QString::asprintf("  4 %15s %10lld %10lld %5d %5d %5d %5d\n  4 %15s %10lld %10lld %5d %5d %5d %5d\n", "77",
+                               at(day, 8), at(day, 8) + 90, 3000, 2900, 1100, 0, "77", at(day, 9), at(day, 9) + 30, 2900,
+                               2850, 1120, 0)
+                 .toLatin1());
+    for (int run = 0; run < 2; ++run) {
+        ProcessResult imported = animals({QStringLiteral("import-events"), path(QStringLiteral("Events.dat"))});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        EXPECT_TRUE(imported.out.contains(run == 0 ? "Staged 2 visits" : "Staged 0 visits")) << imported.out.toStdString();
+        ProcessResult summarized = animals({QStringLiteral("summarize")});
+        ASSERT_EQ(summarized.exitCode, 0) << summarized.err.toStdString();
+    }
+    ProcessResult exported = animals({QStringLiteral("export-daily"), QStringLiteral("--out"), path(QStringLiteral("d.csv")),
+                                      QStringLiteral("--units"), QStringLiteral("kg"), QStringLiteral("--date-format"),
+                                      QStringLiteral("yyyy-MM-dd"), QStringLiteral("--no-header")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(readAll(path(QStringLiteral("d.csv"))),
+              QByteArray("    4,    \"_000000000000077\", 000000000000077, 2024-03-01,      2,       120,    110.0,    1\r\n"));
+    ProcessResult again = animals({QStringLiteral("export-daily"), QStringLiteral("--out"), path(QStringLiteral("d.csv"))});
+    EXPECT_NE(again.exitCode, 0) << "an existing file is kept unless --overwrite";
+
+    ProcessResult backup = animals({QStringLiteral("backup"), path(QStringLiteral("bk")), QStringLiteral("--group"),
+                                    QStringLiteral("Event Data")});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    EXPECT_TRUE(backup.out.contains("Files backed up successfully"));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("bk/EVENTLOG.DB"))));
+}
+
+TEST_F(AnimalsCliTest, FailuresNameTheTableOrFolderAndExitNonZero)
+{
+    struct Case {
+        QStringList args;
+        QByteArray message;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("verify"), QStringLiteral("Sows")}, "\"Sows\" is not an animal table"},
+        {{QStringLiteral("verify"), QStringLiteral("PigTable")}, "PIGTABLE.DB"},
+        {{QStringLiteral("import-events"), path(QStringLiteral("missing.dat"))}, "missing.dat"},
+        {{QStringLiteral("undo-resummarize")}, "ReSumPigtable.db"},
+        {{QStringLiteral("backup"), dir.path()}, "Backup/Restore Directory is same as the current Directory"},
+        {{QStringLiteral("fold")}, "unknown command"},
+    };
+    for (const Case &c : cases) {
+        const ProcessResult result = animals(c.args);
+        EXPECT_NE(result.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE((result.err + result.out).contains(c.message)) << (result.err + result.out).toStdString();
+    }
+}
+
+} // namespace pondra::test
