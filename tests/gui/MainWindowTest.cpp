@@ -248,6 +248,33 @@ TEST_F(MainWindowTest, DraggingAPenToAnotherBarnRewritesItsScales)
     EXPECT_EQ(ini.readString(QStringLiteral("Scale 3"), QStringLiteral("Barn")), QStringLiteral("Barn 2"));
     EXPECT_EQ(ini.readString(QStringLiteral("Scale 3"), QStringLiteral("Pen")), QStringLiteral("Pen B"));
     EXPECT_FALSE(frm->state().records.Modified());  // the records keep their place until the next save
+
+    // Saving the default file stamps the scales' new place on their records before writing them.
+    frm->action(Command::Save)->trigger();
+    TScaleRecords onDisk;
+    onDisk.LoadFromFile(defaultData);
+    for (const TScaleRecord &record : onDisk)
+        EXPECT_EQ(record.Barn, QStringLiteral("Barn 2")) << record.Number;
+}
+
+TEST_F(MainWindowTest, OpenKeepsTheConnectionSettingsOfTheFilesOwnConfiguration)
+{
+    auto frm = start();
+    const QString other = dir.filePath(QStringLiteral("other/Dialled.pnd"));
+    writeData(other, {{5, QStringLiteral("Far barn"), PenB}});
+    IniFile own(dir.filePath(QStringLiteral("other/Dialled.ini")));
+    own.writeString(QStringLiteral("Scale 5"), QStringLiteral("Number"), QStringLiteral("5"));
+    own.writeString(QStringLiteral("Scale 5"), QStringLiteral("ConnectType"), QStringLiteral("2"));
+    own.writeString(QStringLiteral("Scale 5"), QStringLiteral("PhoneNumber"), QStringLiteral("5551234"));
+    own.save();
+    dialogs.files.append(UserDialogs::FileChoice{other, 0});
+    frm->action(Command::Open)->trigger();
+    ASSERT_EQ(frm->state().scales.count(), 1);
+    EXPECT_EQ(frm->state().scales.at(0).Connection.PhoneNumber, QStringLiteral("5551234"));
+    EXPECT_EQ(IniFile(own.path()).readString(QStringLiteral("Scale 5"), QStringLiteral("PhoneNumber")),
+              QStringLiteral("5551234"));
+    EXPECT_EQ(IniFile(own.path()).readString(QStringLiteral("Scale 5"), QStringLiteral("Description")),
+              QStringLiteral("Far barn"));
 }
 
 TEST_F(MainWindowTest, DeletingAScaleMarksTheDataModified)
@@ -314,12 +341,18 @@ TEST_F(MainWindowTest, NewLocationsAndScales)
     EXPECT_EQ(IniFile(defaultConfig).readString(frm->state().scales.at(index).SectionName, QStringLiteral("Barn")),
               QStringLiteral("Shed"));
 
-    // An empty location disappears at the next rebuild; one with a scale stays.
-    select(*frm, {});
-    dialogs.texts = {QStringLiteral("Empty Farm")};
-    frm->action(Command::NewSite)->trigger();
+    // An empty location is deleted without a question, and disappears at the next rebuild anyway.
+    for (const QString &name : {QStringLiteral("Empty Farm"), QStringLiteral("Unused Farm")}) {
+        select(*frm, {});
+        dialogs.texts = {name};
+        frm->action(Command::NewSite)->trigger();
+    }
+    frm->action(Command::Delete)->trigger();
+    EXPECT_FALSE(node(*frm, QStringLiteral("Unused Farm")));
+    EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
     frm->action(Command::RefreshData)->trigger();
     EXPECT_FALSE(node(*frm, QStringLiteral("Empty Farm")));
+    EXPECT_TRUE(node(*frm, QStringLiteral("Hill Farm")));
 }
 
 TEST_F(MainWindowTest, ArgumentTenClosesAfterStartup)

@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 #include "../reports/PdfText.h"
 #include "common/Error.h"
+#include "app/Gettext.h"
 #include "gui/AboutDialog.h"
+#include "gui/HelpWindow.h"
 #include "gui/CopyHelpers.h"
 #include "gui/ExceptionsDialog.h"
 #include "gui/NotesWindow.h"
@@ -22,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <qcustomplot.h>
 
@@ -81,8 +84,17 @@ TEST_F(WindowsTest, OptionsOkStoresTheControls)
     AppSettings untouched;
     OptionsDialog cancelled(untouched, store, false);
     cancelled.weightUnits()->setCurrentIndex(cancelled.weightUnits()->findData(QStringLiteral("kgs")));
+    // Picking a language switches the interface at once, Cancel or not.
+    cancelled.language()->setCurrentIndex(6);
+    emit cancelled.language()->activated(6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(cancelled.windowTitle(), QStringLiteral("Configuration des options"));
+    EXPECT_EQ(cancelled.weightUnits()->currentData().toString(), QStringLiteral("kgs"));
     cancelled.reject();
     EXPECT_EQ(untouched.WeightUnits, QStringLiteral("lbs"));
+    EXPECT_EQ(untouched.Language, 0);
+    app::SelectLanguage(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 TEST_F(WindowsTest, OptionsBrowseAppliesTheFileNameRules)
@@ -188,6 +200,18 @@ TEST_F(WindowsTest, AboutNamesVersionAndPlatform)
 {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+\\.\\d+ For \\S")).match(AboutDialog::versionText()).hasMatch())
         << AboutDialog::versionText().toStdString();
+}
+
+TEST_F(WindowsTest, HelpOpensTheShippedPages)
+{
+    ASSERT_TRUE(QFileInfo::exists(HelpWindow::indexFile())) << HelpWindow::indexFile().toStdString();
+    QWidget owner;
+    HelpWindow::show(&owner, QStringLiteral("index"));
+    auto *browser = owner.findChild<QTextBrowser *>();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Serial ports")));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST_F(WindowsTest, CopyHelpersWriteTableTextAndChartBitmap)
