@@ -156,3 +156,24 @@ TEST(Growth, PredictorConfiguresTheCustomLineAndFittingRange)
     EXPECT_EQ(growthEnabling(choices)[GrowthChoices::Custom2].points, false);
     EXPECT_EQ(adgText(QStringLiteral("Median"), 1.5, QStringLiteral("lbs")), QStringLiteral("Median: ADG = 1.50 lbs/day"));
 }
+
+TEST(Growth, BestFitOfTheVisibleDaysAndDeletingThem)
+{
+    const GrowthChart chart = buildGrowth(growingPen(30), {}, test::kilograms());
+    const std::optional<Span> range = visibleFitRange(*chart.points[0], day(4) - 0.5, day(9) + 0.5);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->least, day(4));
+    EXPECT_EQ(range->most, day(9));
+    EXPECT_FALSE(visibleFitRange(*chart.points[0], day(4) - 0.5, day(4) + 0.5)) << "one visible day fits nothing";
+
+    TScaleRecords dataFile;
+    for (int d = 0; d < 5; ++d) {
+        dataFile.append(test::hitsRecord(1, day(d), {{5, 1}}));
+        dataFile.append(test::hitsRecord(2, day(d), {{5, 1}}));
+    }
+    EXPECT_EQ(deleteVisibleDays(dataFile, 1, day(1), day(3)), 3);
+    EXPECT_EQ(dataFile.count(), 7);
+    EXPECT_TRUE(dataFile.Modified());
+    EXPECT_EQ(dataFile.IndexOfScaleDay(1, day(2)), -1);
+    EXPECT_GE(dataFile.IndexOfScaleDay(2, day(2)), 0) << "another scale's days stay";
+}

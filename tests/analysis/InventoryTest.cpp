@@ -33,6 +33,15 @@ TEST(Inventory, TotalColumnOnlyWithSeveralScalesAndDashesForMissingDays)
     EXPECT_EQ(scaleOfInventoryColumn(1, 1), 0);
     EXPECT_EQ(scaleOfInventoryColumn(2, 2), 0);
     EXPECT_EQ(scaleOfInventoryColumn(1, 2), -1);
+
+    TScaleList single = test::listOf({first});
+    single[0].VersionNum = 219;
+    EXPECT_FALSE(inventoryConnectAllowed(single));
+    single[0].VersionNum = 220;
+    EXPECT_TRUE(inventoryConnectAllowed(single));
+    TScaleList pair = test::listOf({first, second});
+    pair[0].VersionNum = pair[1].VersionNum = 300;
+    EXPECT_FALSE(inventoryConnectAllowed(pair));
 }
 
 TEST(Inventory, EditingFindsTheRecordByLocationNumberAndDay)

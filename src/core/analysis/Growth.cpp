@@ -210,6 +210,32 @@ TextTable growthTable(const GrowthChart &chart, const GrowthChoices &choices)
     return table;
 }
 
+std::optional<Span> visibleFitRange(const PointSeries &series, double from, double to)
+{
+    QList<QPointF> visible;
+    for (const QPointF &p : series.points)
+        if (p.x() >= from && p.x() <= to)
+            visible.append(p);
+    if (visible.isEmpty() || !(visible.last().x() > visible.first().x()))
+        return std::nullopt;
+    return Span{visible.first().x(), visible.last().x()};
+}
+
+int deleteVisibleDays(TScaleRecords &dataFile, int scaleNumber, double from, double to)
+{
+    dataFile.DeselectAll();
+    int marked = 0;
+    for (int i = 0; i < dataFile.count(); ++i) {
+        TScaleRecord &record = dataFile[i];
+        if (record.Number == scaleNumber && record.Date >= from && record.Date <= to) {
+            record.Selected = true;
+            ++marked;
+        }
+    }
+    dataFile.DeleteSelected();
+    return marked;
+}
+
 QString adgText(const QString &title, double slope, const QString &weightUnit)
 {
     return QStringLiteral("%1: ADG = %2 %3/day").arg(title, formats::twoDecimals(slope), weightUnit);

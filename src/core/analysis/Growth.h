@@ -4,6 +4,7 @@
 #include "analysis/RegressSeries.h"
 
 #include <array>
+#include <optional>
 
 namespace pondra::analysis {
 
@@ -79,6 +80,14 @@ GrowthChart buildGrowth(const TScaleList &scales, const GrowthChoices &choices, 
 
 // The table page: dates of the median points within the date axis, one column per shown group.
 TextTable growthTable(const GrowthChart &chart, const GrowthChoices &choices);
+
+// "Best Fit Visible Data": the first and last day of the series' points within from..to, when
+// the last is later than the first.
+std::optional<Span> visibleFitRange(const PointSeries &series, double from, double to);
+
+// "Delete Data" / "All Visible Data": removes the scale's records dated within from..to
+// (inclusive) from the data file, which is then marked changed. Returns how many went.
+int deleteVisibleDays(TScaleRecords &dataFile, int scaleNumber, double from, double to);
 
 // "%s: ADG = %f %s/day".
 QString adgText(const QString &title, double slope, const QString &weightUnit);

@@ -49,6 +49,11 @@ TextTable inventoryTable(const TScaleList &scales)
     return table;
 }
 
+bool inventoryConnectAllowed(const TScaleList &scales)
+{
+    return scales.count() == 1 && scales.at(0).VersionNum > 219;
+}
+
 bool isInventoryCellEditable(const TextTable &table, int row, int column, int scaleCount)
 {
     if (row < 0 || row >= table.rows.size() || scaleOfInventoryColumn(column, scaleCount) < 0)

@@ -8,6 +8,9 @@ namespace pondra::analysis {
 // scale's own inventory of that day or " - " when it has no record of it.
 TextTable inventoryTable(const TScaleList &scales);
 
+// "Connect" needs exactly one scale whose firmware generation is above 219.
+bool inventoryConnectAllowed(const TScaleList &scales);
+
 // Whether a cell may be edited: a data row, a scale column, and not " - ".
 bool isInventoryCellEditable(const TextTable &table, int row, int column, int scaleCount);
 
