@@ -674,7 +674,8 @@ void TMainFrm::showAbout()
 
 void TMainFrm::ShowPendingAlarms()
 {
-    const PendingAlarms alarms(m_state.settings.ExeDir.isEmpty() ? defaultProgramFolder() : m_state.settings.ExeDir);
+    // The transfer leaves its alarms beside the data file it transferred into.
+    const PendingAlarms alarms(dataFolderOf(m_state.currentDataFile));
     if (!alarms.exists())
         return;
     ExceptionsDialog dialog(alarms, this);

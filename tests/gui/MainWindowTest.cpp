@@ -2,11 +2,16 @@
 #include "TestSupport.h"
 #include "app/FileRules.h"
 #include "app/Gettext.h"
+#include "gui/ExceptionsDialog.h"
 #include "gui/LocationTree.h"
 #include "gui/MainFrm.h"
 #include "model/IniFile.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -353,6 +358,24 @@ TEST_F(MainWindowTest, NewLocationsAndScales)
     frm->action(Command::RefreshData)->trigger();
     EXPECT_FALSE(node(*frm, QStringLiteral("Empty Farm")));
     EXPECT_TRUE(node(*frm, QStringLiteral("Hill Farm")));
+}
+
+TEST_F(MainWindowTest, PendingAlarmsAreShownUntilConfirmed)
+{
+    auto frm = start();
+    const QString alarms = dir.filePath(QStringLiteral("farm/Exceptions.txt"));
+    test::writeAll(alarms, "Scale 2: scale fault\n");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *dialog = qobject_cast<ExceptionsDialog *>(QApplication::activeModalWidget())) {
+            shown = dialog->text()->toPlainText();
+            dialog->accept();
+        }
+    });
+    frm->ShowPendingAlarms();
+    EXPECT_EQ(shown, QStringLiteral("Scale 2: scale fault"));
+    EXPECT_FALSE(QFileInfo::exists(alarms));
+    frm->ShowPendingAlarms();  // nothing left: returns without a window
 }
 
 TEST_F(MainWindowTest, ArgumentTenClosesAfterStartup)
