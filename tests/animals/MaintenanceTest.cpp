@@ -20,7 +20,7 @@ protected:
         QList<VisitEvent> events;
         for (int day = 0; day < 3; ++day)
             for (int scale : {1, 2})
-                for (const QString tag : {QStringLiteral("21"), QStringLiteral("22")})
+                for (const QString &tag : {QStringLiteral("21"), QStringLiteral("22")})
                     for (int hour : {7, 12, 18})
                         events << visit(scale, tag, at(Day1.addDays(day), hour, scale), 1000 + 10 * day + hour, 120 + hour, 90 + hour);
         stageEvents(db, events);
@@ -38,6 +38,22 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MaintenanceTest, RangeBoxesStartFromTheTablesExtremes)
+{
+    const RangeBounds events = eventRangeBounds(db);
+    EXPECT_EQ(events.scales.from, 1);
+    EXPECT_EQ(events.scales.to, 2);
+    EXPECT_EQ(events.tags.from, QStringLiteral("000000000000021"));
+    EXPECT_EQ(events.dates.from, Day1);
+    EXPECT_EQ(events.dates.to, Day1.addDays(2));
+    const RangeBounds daily = dailyRangeBounds(db);
+    EXPECT_EQ(daily.animals.to, QStringLiteral("_000000000000022"));
+    EXPECT_EQ(daily.dates.to, Day1.addDays(2));
+    db.exec(QStringLiteral("DELETE FROM EventLog"), {}, {});
+    EXPECT_EQ(eventRangeBounds(db).tags.from, QStringLiteral("0"));
+    EXPECT_FALSE(eventRangeBounds(db).dates.from.isValid());
+}
 
 TEST_F(MaintenanceTest, DeletingOneScalesDayOfEventsAndUndoingBringsExactlyThoseBack)
 {

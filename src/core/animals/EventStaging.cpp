@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextStream>
 
 namespace pondra {
 
@@ -25,11 +24,6 @@ QSet<VisitKey> recordedVisits(const AnimalDatabase &db, const QString &table)
     while (query.next())
         keys.insert({normalizeTag(query.value(0).toString()), qRound64(query.value(1).toDouble())});
     return keys;
-}
-
-qint64 wholeNumber(const QString &text, bool &ok)
-{
-    return text.toLongLong(&ok);
 }
 
 } // namespace
@@ -57,6 +51,7 @@ bool isStageable(const VisitEvent &event, const QDateTime &now)
 VisitEvent parseEventsLine(const QString &line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression digits(QStringLiteral("^\\d*$"));
     const QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
     // A blank tag ("%15s" of an empty text) leaves seven fields.
     if (fields.size() != 8 && fields.size() != 7)
@@ -67,13 +62,13 @@ VisitEvent parseEventsLine(const QString &line)
         if (hasTag && i == 1)
             continue;
         bool ok = false;
-        numbers << wholeNumber(fields.at(i), ok);
+        numbers << fields.at(i).toLongLong(&ok);
         if (!ok)
             throw Error(QStringLiteral("\"%1\" is not a whole number").arg(fields.at(i)));
     }
     VisitEvent event;
     event.tag = hasTag ? fields.at(1) : QString();
-    if (event.tag.size() > TagLength || (!event.tag.isEmpty() && !QRegularExpression(QStringLiteral("^\\d+$")).match(event.tag).hasMatch()))
+    if (event.tag.size() > TagLength || !digits.match(event.tag).hasMatch())
         throw Error(QStringLiteral("\"%1\" is not a tag of up to 15 digits").arg(event.tag));
     if (numbers.at(0) < 1 || numbers.at(0) > MaxAddress)
         throw Error(QStringLiteral("scale address %1 is outside 1 to 255").arg(numbers.at(0)));
