@@ -1,6 +1,7 @@
 #include "AnimalFixture.h"
 
 #include "animals/Exports.h"
+#include "animals/Maintenance.h"
 #include "animals/Summarizer.h"
 
 #include <QSettings>
@@ -159,6 +160,15 @@ TEST_F(ExportTest, ChoicesLiveInTheSettingsUnderTheirNames)
     reloaded.load(settings);
     EXPECT_TRUE(reloaded.onTestOnly);
     EXPECT_TRUE(reloaded.range.animalChecked);
+
+    AnimalRange deleteRange;
+    deleteRange.tagChecked = true;
+    saveDeleteChecks(deleteRange, settings);
+    EXPECT_TRUE(settings.value(QStringLiteral("DeleteDataTagCheck")).toBool());
+    EXPECT_FALSE(settings.value(QStringLiteral("DeleteDataFeederCheck")).toBool());
+    AnimalRange loaded;
+    loadDeleteChecks(loaded, settings);
+    EXPECT_TRUE(loaded.tagChecked);
 
     EXPECT_EQ(defaultLastWeightFile(settings, QDate(2024, 3, 5)), QStringLiteral("LW202435.csv"));
     saveLastWeightFolder(settings, QStringLiteral("/farm/reports/LW.csv"));
