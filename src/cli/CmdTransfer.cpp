@@ -125,7 +125,12 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
     options.debug = parser.isSet(QStringLiteral("debug"));
     if (parser.isSet(QStringLiteral("scales"))) {
         options.selectedOnly = true;
-        options.selectedNumbers = scaleNumbers(parser.value(QStringLiteral("scales")), scales);
+        try {
+            options.selectedNumbers = scaleNumbers(parser.value(QStringLiteral("scales")), scales);
+        } catch (const Error &e) {
+            ctx.err << "pondra-cli transfer: " << e.message() << '\n';
+            return ExitCannotStart;
+        }
     }
 
     TScaleRecords records;

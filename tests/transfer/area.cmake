@@ -1,4 +1,4 @@
-pondra_test_area(test_transfer transfer pondra_core_transfer)
+pondra_test_area(test_transfer transfer pondra_core_transfer pondra_scalesim_core)
 foreach(program pondra-scalesim pondra-cli)
   if(TARGET test_transfer AND TARGET ${program})
     add_dependencies(test_transfer ${program})

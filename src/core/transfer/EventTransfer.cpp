@@ -114,10 +114,13 @@ bool EventTransfer::isRecorded(const QString &tag, qint64 entryTime)
         .isValid();
 }
 
-void EventTransfer::stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now)
+bool EventTransfer::stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now)
 {
     QList<VisitEvent> fresh;
+    bool anyNew = false;
     for (const TEventRecord &record : records) {
+        anyNew = anyNew || !m_read.contains({record.Tag, qint64(record.EntryTime)});
+        m_read.insert({record.Tag, qint64(record.EntryTime)});
         m_events << eventsLine(address, record);
         VisitEvent visit = visitOf(address, record);
         visit.tag = normalizeTag(visit.tag);
@@ -131,12 +134,14 @@ void EventTransfer::stagePacket(int address, const QList<TEventRecord> &records,
     if (!fresh.isEmpty())
         stageEvents(m_db, fresh);
     TransferFiles::saveLines(m_eventsFile, m_events);
+    return anyNew;
 }
 
 qint64 EventTransfer::run(int address)
 {
     m_log = {QStringLiteral("Transfer data begin: %1").arg(timestamp())};
     m_events.clear();
+    m_read.clear();
     m_progress.setStatus(QStringLiteral("Transferring Event Data"));
     m_progress.setRange(0);
     m_progress.setValue(0);
@@ -152,11 +157,19 @@ qint64 EventTransfer::run(int address)
         } else {
             qint64 maximum = 0;
             int available = 0;
+            int repeated = 0;
             for (int number = 1;; ++number) {
                 m_progress.setStatus(QStringLiteral("Packet: %1").arg(number));
                 const Packet packet = readPacket(address, number);
                 available = packet.available;
-                stagePacket(address, packet.records, QDateTime::currentDateTime());
+                const bool anyNew = stagePacket(address, packet.records, QDateTime::currentDateTime());
+                // A scale that keeps sending the same visits (its log pointer does not move) would
+                // keep the loop going for ever; what it holds waits for the next transfer.
+                repeated = anyNew || packet.records.isEmpty() ? 0 : repeated + 1;
+                if (repeated >= Attempts) {
+                    m_log << QStringLiteral("EventLog - Station: %1 - Packet: %2 - Transfer aborted").arg(address).arg(number);
+                    available = 0;
+                }
                 // Only a packet that arrived is let go of: a pointer moved after a lost reply
                 // would drop events nobody has read.
                 if (!packet.records.isEmpty())

@@ -47,7 +47,8 @@ private:
         QList<TEventRecord> records;
     };
     Packet readPacket(int address, int number);
-    void stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now);
+    // Stages the packet's visits not recorded yet; true when it held a visit not read before in this run.
+    bool stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now);
     void loadStagedKeys();
     bool isRecorded(const QString &tag, qint64 entryTime);
     void finish(std::exception_ptr failure);
@@ -61,6 +62,7 @@ private:
     QStringList m_log;
     QStringList m_events;
     QSet<QPair<QString, qint64>> m_staged;  // visits in the staging table
+    QSet<QPair<QString, qint64>> m_read;    // visits read from the scale in this run
 };
 
 } // namespace pondra
