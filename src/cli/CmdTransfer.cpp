@@ -159,7 +159,7 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
         ctx.out << "Alarm: " << line << '\n';
     for (const QString &failure : result.fileFailures)
         ctx.err << "pondra-cli transfer: " << failure << '\n';
-    ctx.out << result.merged << " records added to " << dataFile << '\n';
+    ctx.out << result.merged << " records merged into " << dataFile << '\n';
 
     // As after the program's start-up transfer: the scales follow their newest records.
     bool configSaved = true;

@@ -17,7 +17,7 @@ TEST(CliTransfer, AddsYesterdaysRecordOfEveryScaleAndTheVisitsAsTheNightlyRunDoe
     const QString out = QString::fromUtf8(first.out);
     EXPECT_TRUE(out.contains(QStringLiteral("Scale 1 - Pen 1: transferred, 30 visit events"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Scale 2 - Pen 2: transferred\n"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("3 records added"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("3 records merged into"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Animal database: 60 visit events"))) << out.toStdString();
 
     const TScaleRecords records = farm.records();
