@@ -133,6 +133,9 @@ int GetAllRankInfo(TSorvikComms &link, quint8 address, int tableType, SlotArray 
         for (int attempt = 1;; ++attempt) {
             try {
                 read = GetRankInfo(link, address, tableType, block);
+                // A late reply for the block before must not be placed here.
+                if (read.Block != block)
+                    throw EComm(CommsText::failure());
                 break;
             } catch (const EComm &) {
                 if (attempt == Attempts)
@@ -268,8 +271,12 @@ TStateInfo GetStateInfo(TSorvikComms &link, quint8 address)
 
 quint16 AccessFunction(TSorvikComms &link, quint8 address, quint8 function, quint16 value)
 {
+    // A late reply to an earlier access names another function: it is a failed exchange.
     const auto access = [&](quint8 number, quint16 v) {
-        return link.Transact(address, Command::Function, BlockWriter().u8(number).u16(v).data()).u16(1);
+        const ReplyData reply = link.Transact(address, Command::Function, BlockWriter().u8(number).u16(v).data());
+        if (reply.u8(0) != number)
+            throw EComm(CommsText::failure());
+        return reply.u16(1);
     };
     const quint16 current = access(function, value);
     access(Function::EndAccess, Function::ReadOnly);
