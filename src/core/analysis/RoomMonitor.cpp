@@ -117,7 +117,7 @@ TextTable roomTable(const TScaleRecords &records, const RoomChoices &choices, co
                                            valueDecimals));
             if (choices.temperature)
                 row << temperatureCell(record.TempMax, units) << temperatureCell(record.TempMin, units);
-            table.rows.append(row);
+            table.rows.append(std::move(row));
             continue;
         }
         const QString dateText = shortDate(day) + QLatin1Char(' ');
@@ -131,7 +131,7 @@ TextTable roomTable(const TScaleRecords &records, const RoomChoices &choices, co
                 row.append(formats::number(perAnimal(record.Water.at(i) * units.waterFactor, record.Inventory, each), 0));
             if (choices.temperature)
                 row.append(temperatureCell(record.Temperature.at(i), units));
-            table.rows.append(row);
+            table.rows.append(std::move(row));
         }
     }
     return table;
