@@ -76,7 +76,10 @@ int main(int argc, char *argv[])
         return ExitCannotStart;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
+        // The parser names the program by its path; name the command the way it is typed.
+        QString help = parser.helpText();
+        help.replace(QCoreApplication::arguments().constFirst(), QStringLiteral("pondra-cli ") + name);
+        out << help;
         return ExitOk;
     }
     CliContext ctx{out, err};
