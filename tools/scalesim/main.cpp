@@ -291,7 +291,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pace"), QStringLiteral("Receive and send at the speed of 9600 baud 8N1.")},
         {QStringLiteral("latency"), QStringLiteral("The controller's turnaround before each reply."), QStringLiteral("MS"), QStringLiteral("0")},
         {QStringLiteral("faults"), QStringLiteral("Spoil replies: drop, address, echo, checksum, stray, cut, each with an optional =RATE (0..1), e.g. checksum=0.3,stray=0.1."), QStringLiteral("LIST")},
-        {QStringLiteral("verbose"), QStringLiteral("Log calls, hang-ups and faults on stderr.")},
+        {QStringLiteral("verbose"), QStringLiteral("Log every request, modem calls, hang-ups and faults on stderr.")},
         {QStringLiteral("visits"), QStringLiteral("Visits logged yesterday by each tag-reading scale (default 40 to 59)."), QStringLiteral("N")},
         {QStringLiteral("future-visits"), QStringLiteral("Visits each tag-reading scale logs dated a day ahead of its clock."), QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("status"), QStringLiteral("Condition bits a scale reports, e.g. 2=0x30 (0x10 limp mode, 0x20 proximity switch fail, 0x40 idle alert)."), QStringLiteral("LIST")},
