@@ -132,6 +132,23 @@ TEST_F(MemoryLink, InputWaitingBeforeTheSendFailsWithoutSending)
     EXPECT_EQ(link->Transact(1, 7, "ok").bytes(), QByteArray("ok"));
 }
 
+TEST_F(MemoryLink, AfterAFailureALineThatNeverQuietensIsNotSentOn)
+{
+    start([](quint8, quint8, const QByteArray &) { return QByteArray(); });
+    expectFailure([&] { link->Transact(1, 7); }, CommsText::failure());
+    std::atomic_bool chatter{true};
+    std::thread noise([&] {
+        while (chatter) {
+            arrive("\x01");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    expectFailure([&] { link->Transact(1, 7); }, CommsText::incomingDataYet());
+    chatter = false;
+    noise.join();
+    EXPECT_EQ(requests.load(), 1);
+}
+
 TEST_F(MemoryLink, AFloodOfBytesNeverOverrunsTheBuffers)
 {
     // A reply announcing 255 bytes followed by thousands more: the reply is taken, the rest is

@@ -84,6 +84,22 @@ TEST(SimulatorLink, NoScaleAtTheAddressFailsAfterTheDirectTimeout)
     EXPECT_EQ(GetVersion(*link, 2), QStringLiteral("V2.21"));
 }
 
+TEST(SimulatorLink, ALateReplyIsNeverTakenForTheNextRequest)
+{
+    // Room data echoes no interval: only the link can keep a late reply from the next request.
+    test::SimProcess sim(simArgs({"--late-once", "49:700"}));
+    const auto expected = scalesim::makeScales({1}, {}, 1);
+    const auto temperature = [&](int interval) {
+        return expected[0]->roomValue(Command::Temperature, scalesim::SimScale::Day::Previous, interval);
+    };
+    ASSERT_NE(temperature(20), temperature(21));
+    auto link = TSorvikComms::OpenDirect(sim.device());
+    EXPECT_EQ(failure([&] { GetTemperature(*link, 1, false, 20); }).first, CommsText::failure());
+    EXPECT_EQ(GetTemperature(*link, 1, false, 21), temperature(21));
+    EXPECT_EQ(GetTemperature(*link, 1, false, 22), temperature(22));
+    EXPECT_EQ(GetVersion(*link, 1), QStringLiteral("V2.21"));
+}
+
 TEST(SimulatorLink, StrayInputBeforeASendIsRefused)
 {
     test::SimProcess sim(simArgs({"--faults", "stray"}));

@@ -119,7 +119,7 @@ void SimLine::answer(const QByteArray &frame, QList<Output> &out)
         reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
     if (cut)
         reply.truncate(reply.size() / 2);
-    out.append({reply, 0, true});
+    out.append({reply, int(m_delayOnce.take(command)), true});
     if (stray)
         out.append({QByteArrayLiteral("\x11\x22\x33"), 15, false});
 }

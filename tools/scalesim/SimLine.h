@@ -51,6 +51,9 @@ public:
 
     SimScale *scale(quint8 address) const;
     bool online() const { return !m_modem.enabled || m_online; }
+    // The next reply to `command` comes `ms` later than the others (once), as from a controller
+    // that was busy.
+    void delayOnce(quint8 command, int ms) { m_delayOnce[command] = ms; }
     // Receives one line per notable event (calls, hang-ups, faults) for the simulator's log.
     void setLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
 
@@ -68,6 +71,7 @@ private:
     ModemSetup m_modem;
     bool m_online = false;
     bool m_callUp = false;
+    QMap<quint8, int> m_delayOnce;
     QByteArray m_frame;
     QByteArray m_commandLine;
     int m_pluses = 0;

@@ -234,6 +234,14 @@ int serve(const QCommandLineParser &args)
     std::vector<std::unique_ptr<SimScale>> scales = makeScales(addresses, versions, seed);
     applyConditions(scales, args, seed);
     SimLine line(std::move(scales), faults, seed, modem);
+    for (const QString &item : args.value(QStringLiteral("late-once")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool commandOk = false, msOk = false;
+        const int command = item.section(QLatin1Char(':'), 0, 0).toInt(&commandOk);
+        const int ms = item.section(QLatin1Char(':'), 1).toInt(&msOk);
+        if (!commandOk || !msOk || command < 0 || command > 255 || ms < 0)
+            throw Error(QStringLiteral("--late-once item \"%1\" is not COMMAND:MS").arg(item));
+        line.delayOnce(quint8(command), ms);
+    }
     if (args.isSet(QStringLiteral("verbose")))
         line.setLog([](const QString &text) { std::fprintf(stderr, "pondra-scalesim: %s\n", qPrintable(text)); });
 
@@ -290,6 +298,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("no-carrier-number"), QStringLiteral("With --modem: dialling this number answers NO CARRIER."), QStringLiteral("NUMBER")},
         {QStringLiteral("pace"), QStringLiteral("Receive and send at the speed of 9600 baud 8N1.")},
         {QStringLiteral("latency"), QStringLiteral("The controller's turnaround before each reply."), QStringLiteral("MS"), QStringLiteral("0")},
+        {QStringLiteral("late-once"), QStringLiteral("The first reply to a command comes late: COMMAND:MS on top of the turnaround, e.g. 49:700."), QStringLiteral("LIST")},
         {QStringLiteral("faults"), QStringLiteral("Spoil replies: drop, address, echo, checksum, stray, cut, each with an optional =RATE (0..1), e.g. checksum=0.3,stray=0.1."), QStringLiteral("LIST")},
         {QStringLiteral("verbose"), QStringLiteral("Log every request, modem calls, hang-ups and faults on stderr.")},
         {QStringLiteral("visits"), QStringLiteral("Visits logged yesterday by each tag-reading scale (default 40 to 59)."), QStringLiteral("N")},

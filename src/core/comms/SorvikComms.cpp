@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 
 namespace pondra {
@@ -102,17 +103,41 @@ int TSorvikComms::ringWriteIndex() const
     return index;
 }
 
-void TSorvikComms::abandon()
+void TSorvikComms::fail()
 {
     m_transport->clear();
     m_parser.abandon();
+    m_unsettled = true;
+    m_quiet.start();
+    throw EComm(CommsText::failure());
+}
+
+// Without sequence numbers a late reply would be taken as the next request's, and a room-data
+// reply echoes nothing that would tell one interval from another.
+void TSorvikComms::settle()
+{
+    const QDeadlineTimer bound(2 * m_timeoutMs);
+    while (!m_quiet.hasExpired(m_timeoutMs)) {
+        if (bound.hasExpired())
+            throw EComm(CommsText::incomingDataYet());
+        const qint64 wait = std::min<qint64>(m_timeoutMs - m_quiet.elapsed(), bound.remainingTime());
+        if (m_transport->waitForData(int(std::max<qint64>(wait, 0)))) {
+            m_transport->clear();
+            m_quiet.start();
+        } else if (!m_quiet.hasExpired(m_timeoutMs)) {
+            QThread::msleep(1);  // the line reported an error; keep to the quiet time all the same
+        }
+    }
+    m_unsettled = false;
 }
 
 ReplyData TSorvikComms::exchange(quint8 address, quint8 command, const QByteArray &payload)
 {
     const QByteArray frame = Frame::request(address, command, payload);
     m_parser.expect(address, command);
-    if (m_transport->pending() > 0) {
+    if (m_unsettled) {
+        settle();
+    } else if (m_transport->pending() > 0) {
         m_transport->clear();
         throw EComm(CommsText::incomingDataYet());
     }
@@ -124,10 +149,8 @@ ReplyData TSorvikComms::exchange(quint8 address, quint8 command, const QByteArra
         if (outcome == ReplyParser::Outcome::Complete && m_parser.checksumMatched())
             return ReplyData(m_parser.data());
         // A corrupted reply is a failed exchange: its weights must never be taken as data.
-        if (outcome != ReplyParser::Outcome::NeedMore || deadline.hasExpired()) {
-            abandon();
-            throw EComm(CommsText::failure());
-        }
+        if (outcome != ReplyParser::Outcome::NeedMore || deadline.hasExpired())
+            fail();
         if (!m_transport->waitForData(int(deadline.remainingTime()))) {
             if (!deadline.hasExpired())
                 QThread::msleep(1);  // the line reported an error; keep to the timeout all the same

@@ -5,6 +5,8 @@
 #include "comms/ModemTransport.h"
 #include "comms/Transport.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 
@@ -41,6 +43,10 @@ public:
     // One request and its reply data. Throws EComm: "Comms Failure" when no matching reply with a
     // correct checksum comes in time, "... Incoming Data yet" when bytes were waiting before the
     // send (they are discarded, so a retry starts on a clean line). Never retries by itself.
+    // After a failed exchange the scale may still be answering it, so the next exchange first
+    // waits until the line has been quiet for one reply timeout since the failure, discarding
+    // what comes; a line that does not quieten within two reply timeouts fails as "Incoming Data
+    // yet" without sending.
     ReplyData Transact(quint8 address, quint8 command, const QByteArray &payload = {});
 
     int replyTimeoutMs() const { return m_timeoutMs; }
@@ -51,13 +57,16 @@ public:
 private:
     void runOnLinkThread(const std::function<void()> &work) const;
     ReplyData exchange(quint8 address, quint8 command, const QByteArray &payload);
-    void abandon();
+    [[noreturn]] void fail();
+    void settle();
 
     std::unique_ptr<QThread> m_thread;
     QObject *m_context = nullptr;
     std::unique_ptr<Transport> m_transport;
     ReplyParser m_parser;
     int m_timeoutMs = ReplyTimeout::DirectMs;
+    bool m_unsettled = false;  // the last exchange failed: its reply may still be on its way
+    QElapsedTimer m_quiet;     // since the failure or the last byte discarded after it
     QString m_description;
 };
 
