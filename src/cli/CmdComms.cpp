@@ -5,6 +5,7 @@
 #include "comms/ConnectionManager.h"
 #include "common/Error.h"
 #include "common/Interaction.h"
+#include "model/ScaleConfigMembers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,20 +21,9 @@ namespace {
 
 template <class IO, class C> void configMembers(IO &io, C &c)
 {
-    io("Address", c.Address); io("Mode", c.Mode); io("SortDirection", c.SortDirection); io("Units", c.Units);
-    io("FilterLevel", c.FilterLevel); io("TrendWindow", c.TrendWindow); io("UIDisplay", c.UIDisplay);
-    io("GateTriggerWeight", c.GateTriggerWeight); io("DivertGateResetDelay", c.DivertGateResetDelay);
-    io("ResortDelay", c.ResortDelay); io("WeighDelay", c.WeighDelay); io("EntranceGateDelay", c.EntranceGateDelay);
-    io("EntranceGateReopenTime", c.EntranceGateReopenTime); io("MaxVisitLength", c.MaxVisitLength);
-    io("MarkerDuration", c.MarkerDuration); io("PigPurgeEnabled", c.PigPurgeEnabled);
-    io("SortLimitCount", c.SortLimitCount); io("SortGroup", c.SortGroup); io("fixMarkGroup", c.fixMarkGroup);
-    io("wwMarkGroup", c.wwMarkGroup); io("FilterMode", c.FilterMode); io("MaxIdleTime", c.MaxIdleTime);
-    io("IdleSwitchTime", c.IdleSwitchTime); io("DynamicGateTrigger", c.DynamicGateTrigger);
-    io("DynamicGateTriggerValue", c.DynamicGateTriggerValue); io("TaggedAnimals", c.TaggedAnimals);
-    io("LogNoTagAnimals", c.LogNoTagAnimals); io("AutoMaxIdleTime", c.AutoMaxIdleTime);
-    io("LowerMaxIdleTime", c.LowerMaxIdleTime); io("UpperMaxIdleTime", c.UpperMaxIdleTime);
-    io("DynamicIdleTimeFlag", c.DynamicIdleTimeFlag); io("IdleKillScaleFlag", c.IdleKillScaleFlag);
-    io("AutoIdleTimePeriods", c.AutoIdleTimePeriods); io("HoldCommand", c.HoldCommand); io("HoldMaxTime", c.HoldMaxTime);
+    for (const ScaleConfigMember &member : scaleConfigMembers())
+        if (member.onScale())
+            member.visit(c, [&](auto &field) { io(member.name(), field); });
 }
 
 template <class IO, class C> void calMembers(IO &io, C &c)
