@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
 #include <map>
 
 namespace pondra::cli {
@@ -183,12 +184,12 @@ public:
             return;
         const QStringList items = found->second.split(QLatin1Char(','));
         if constexpr (std::is_arithmetic_v<T>) {
-            v = T(number(name, found->second));
+            v = number<T>(name, found->second);
         } else {
             if (items.size() != qsizetype(v.size()))
                 throw Error(QStringLiteral("%1 takes %2 values").arg(QLatin1String(name)).arg(v.size()));
             for (size_t i = 0; i < v.size(); ++i)
-                v[i] = typename T::value_type(number(name, items[qsizetype(i)]));
+                v[i] = number<typename T::value_type>(name, items[qsizetype(i)]);
         }
         m_values.erase(found);
     }
@@ -200,13 +201,17 @@ public:
     }
 
 private:
-    static qint64 number(const char *name, const QString &text)
+    // A value that does not fit the member's width is refused rather than silently cut.
+    template <class T> static T number(const char *name, const QString &text)
     {
+        constexpr qint64 low = std::numeric_limits<T>::min();
+        constexpr qint64 high = std::numeric_limits<T>::max();
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok, 0);
-        if (!ok || n < -32768 || n > 65535)
-            throw Error(QStringLiteral("%1: \"%2\" is not a number from -32768 to 65535").arg(QLatin1String(name), text));
-        return n;
+        if (!ok || n < low || n > high)
+            throw Error(QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
+                            .arg(QLatin1String(name), text).arg(low).arg(high));
+        return T(n);
     }
     std::map<QString, QString> m_values;
 };

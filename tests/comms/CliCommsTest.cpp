@@ -83,6 +83,11 @@ TEST(CliComms, FailuresAndMistakes)
                                                QStringLiteral("SetScaleConfiguration"), QStringLiteral("NoSuchMember=1")});
     EXPECT_EQ(badMember.exitCode, 1);
     EXPECT_TRUE(badMember.err.contains("NoSuchMember"));
+    // An 8-bit member refuses 300 instead of storing its low byte (44) on the scale.
+    const test::ProcessResult tooWide = run({QStringLiteral("command"), QStringLiteral("--port"), port,
+                                             QStringLiteral("SetScaleConfiguration"), QStringLiteral("FilterLevel=300")});
+    EXPECT_EQ(tooWide.exitCode, 1);
+    EXPECT_TRUE(tooWide.err.contains("from 0 to 255")) << tooWide.err.toStdString();
     const test::ProcessResult noPort = run({QStringLiteral("probe"), QStringLiteral("--port"), QStringLiteral("/dev/pondra-none")});
     EXPECT_EQ(noPort.exitCode, 1);
     EXPECT_TRUE(noPort.err.contains("Connect: ")) << noPort.err.toStdString();
