@@ -3,10 +3,10 @@
 #include "CliCommand.h"
 
 #include "animals/AnimalDatabase.h"
-#include "comms/ConnectionManager.h"
 #include "common/Error.h"
 #include "common/Interaction.h"
 #include "settings/AppSettings.h"
+#include "transfer/AutomaticTransfer.h"
 #include "transfer/DataTransfer.h"
 
 #include <QFileInfo>
@@ -46,15 +46,9 @@ void declare(QCommandLineParser &parser)
 // The connection settings of the user's settings, with the port of the command line.
 CommsSettings commsSettings(const AppSettings &settings, const QCommandLineParser &parser)
 {
-    CommsSettings comms;
-    comms.directPort = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port")) : settings.serialDevice();
-    comms.modemDevice = settings.Modem;
-    comms.workOffline = settings.WorkOffline;
-    const SiblingProgram sibling = LoadSibling(*openSiblingSettings());
-    if (sibling.present) {
-        comms.siblingFolder = sibling.ExeDir;
-        comms.siblingDelayMs = sibling.IxenDelay;
-    }
+    CommsSettings comms = CommsSettingsFrom(settings);
+    if (parser.isSet(QStringLiteral("port")))
+        comms.directPort = parser.value(QStringLiteral("port"));
     return comms;
 }
 
@@ -120,9 +114,7 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
         ctx.err << "pondra-cli transfer: no scale in \"" << config << "\" has a connection (ConnectType 1 or 2)\n";
         return ExitCannotStart;
     }
-    TransferOptions options;
-    options.mode = TransferMode::Automatic | (parser.isSet(QStringLiteral("visits")) ? TransferMode::AutomaticWithVisits : 0);
-    options.debug = parser.isSet(QStringLiteral("debug"));
+    TransferOptions options = AutomaticTransferOptions(parser.isSet(QStringLiteral("visits")), parser.isSet(QStringLiteral("debug")));
     if (parser.isSet(QStringLiteral("scales"))) {
         options.selectedOnly = true;
         try {
@@ -143,9 +135,7 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
 
     StderrMessages messages(ctx.err);
     Progress progress;
-    ConnectionManager connection(list, comms, &messages);
-    DataTransfer transfer(connection, records, dataFile, progress, &messages);
-    const TransferResult result = transfer.run(scales, options);
+    const TransferResult result = RunTransfer(list, records, dataFile, comms, options, progress, &messages);
 
     for (const QString &line : result.debugList)
         ctx.out << line << '\n';

@@ -2,6 +2,7 @@
 
 #include "app/FileRules.h"
 #include "app/Gettext.h"
+#include "animals/AnimalDatabase.h"
 #include "app/LocationRules.h"
 #include "comms/ConnectionManager.h"
 #include "common/Error.h"
@@ -12,9 +13,11 @@
 #include "gui/LocationTree.h"
 #include "gui/NotesWindow.h"
 #include "gui/OptionsDialog.h"
+#include "gui/StartupTransfer.h"
 #include "gui/UserDialogs.h"
 #include "gui/WindowState.h"
 #include "settings/PendingAlarms.h"
+#include "transfer/AutomaticTransfer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +28,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <utility>
 
 namespace pondra::gui {
 
@@ -138,6 +143,10 @@ TMainFrm::TMainFrm(std::unique_ptr<QSettings> settings, const CommandLine &comma
     // Start-up: settings, language, configuration file, data file, Refresh Data. Their failures
     // pass silently; debug mode shows them once the window is up.
     m_startupErrors = app::startSession(m_state, *m_settings);
+    m_animals = std::make_unique<AnimalDatabase>();
+    m_tableErrors = pointAnimalTables();
+    if (!m_state.records.isEmpty())
+        SyncFeederRows();  // after the start-up Refresh Data
     app::SelectLanguage(m_state.settings.Language);
     retranslateUi();
     connectLink();
@@ -149,15 +158,16 @@ TMainFrm::TMainFrm(std::unique_ptr<QSettings> settings, const CommandLine &comma
     UpdateMenus();
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm()
+{
+    delete m_startupTransfer;  // waits for a running transfer before the data it reports to goes
+}
 
 void TMainFrm::setHandler(Command command, Handler handler)
 {
     m_handlers[size_t(command)] = std::move(handler);
     UpdateMenus();
 }
-
-void TMainFrm::setStartupTransfer(StartupTransfer transfer) { m_startupTransfer = std::move(transfer); }
 
 QString TMainFrm::statusPanel(int index) const { return m_panels.at(size_t(index))->text(); }
 
@@ -352,14 +362,7 @@ void TMainFrm::connectCommands()
 
 void TMainFrm::connectLink()
 {
-    const SiblingProgram sibling = LoadSibling(*openSiblingSettings());
-    CommsSettings comms;
-    comms.directPort = m_state.settings.serialDevice();
-    comms.modemDevice = m_state.settings.Modem;
-    comms.workOffline = m_state.settings.WorkOffline;
-    comms.siblingFolder = sibling.present ? sibling.ExeDir : QString();
-    comms.siblingDelayMs = sibling.IxenDelay;
-    m_connection = std::make_unique<ConnectionManager>(m_state.scales, comms);
+    m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings));
     m_connection->setStateHandler([this] { UpdateStatusBar(); });
 }
 
@@ -458,6 +461,31 @@ void TMainFrm::RefreshData()
 {
     app::RefreshData(m_state);
     BuildTree();
+    SyncFeederRows();
+}
+
+QStringList TMainFrm::pointAnimalTables()
+{
+    m_animals->SetAnimalDataPath(dataFolderOf(m_state.currentDataFile), false);
+    try {
+        return m_animals->OpenAnimalTables();
+    } catch (const Error &e) {
+        return {e.message()};
+    }
+}
+
+void TMainFrm::SyncFeederRows()
+{
+    if (!m_animals->isOpen())
+        return;
+    QList<int> addresses;
+    for (const TScale &scale : std::as_const(m_state.scales))
+        addresses << scale.Address;
+    try {
+        m_animals->SyncFeederRows(addresses);
+    } catch (const Error &) {
+        // The feeder rows only mirror the scale list; the next change of the list retries.
+    }
 }
 
 void TMainFrm::showError(const QString &message) { dialogs().error(this, message); }
@@ -492,10 +520,16 @@ void TMainFrm::openWith(const std::function<QString()> &open)
     } catch (const Error &e) {
         error = e.message();
     }
+    // The animal tables are those of the data file's folder.
+    const QStringList tableErrors = pointAnimalTables();
+    if (!m_state.records.isEmpty())
+        SyncFeederRows();
     // The tree is rebuilt even after a failed read, so no node names a scale that is gone.
     afterFileCommand();
     if (!error.isEmpty())
         showError(error);
+    for (const QString &tableError : tableErrors)
+        showError(tableError);
 }
 
 bool TMainFrm::fileSave()
@@ -604,6 +638,7 @@ void TMainFrm::newScale()
     } catch (const Error &e) {
         showError(e.message());
     }
+    SyncFeederRows();
     UpdateMenus();
 }
 
@@ -624,6 +659,7 @@ void TMainFrm::deleteNode()
             showError(e.message());
         }
         BuildTree();
+        SyncFeederRows();
     } else if (node->childCount() == 0) {
         delete node;
     }
@@ -694,17 +730,57 @@ void TMainFrm::showEvent(QShowEvent *event)
 void TMainFrm::startupRoutines()
 {
     const CommandLine &args = m_state.commandLine;
-    if (args.AutoTransfer && m_startupTransfer) {
-        try {
-            m_startupTransfer(*this, args.transferVisitData());
-            m_state.scales.LoadFromRecords(m_state.records);
-            m_state.scales.SaveToIni(m_state.currentConfigFile);
-            BuildTree();
-        } catch (const std::exception &e) {
-            if (args.Debug)
-                dialogs().error(this, QString::fromLocal8Bit(e.what()) + tr(" (Auto Transfer"));
-        }
+    if (!args.AutoTransfer) {
+        finishStartup();
+        return;
     }
+    // The transfer works on copies; the window stays responsive but takes no command until the
+    // records come back.
+    m_startupTransfer = new StartupTransfer(m_state.scales, m_state.records, m_state.currentDataFile,
+                                            m_connection->settings(),
+                                            AutomaticTransferOptions(args.transferVisitData(), args.Debug));
+    connect(m_startupTransfer, &StartupTransfer::finished, this, &TMainFrm::startupTransferDone);
+    setCommandsBusy(true);
+    m_startupTransfer->start();
+}
+
+void TMainFrm::setCommandsBusy(bool busy)
+{
+    menuBar()->setEnabled(!busy);
+    m_tree->setEnabled(!busy);
+    if (auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar")))
+        bar->setEnabled(!busy);
+}
+
+void TMainFrm::startupTransferDone()
+{
+    std::unique_ptr<StartupTransfer> transfer(std::exchange(m_startupTransfer, nullptr));
+    const StartupTransfer::Outcome &outcome = transfer->outcome();
+    setCommandsBusy(false);
+    m_state.records = outcome.records;
+
+    // Unattended: what went wrong is only shown in debug mode.
+    QStringList transferErrors = outcome.notices;
+    if (!outcome.error.isEmpty())
+        transferErrors << outcome.error;
+    for (const ScaleOutcome &failed : outcome.result.failed())
+        transferErrors << QStringLiteral("%1 - %2: %3").arg(failed.number).arg(failed.description, failed.reason);
+    try {
+        m_state.scales.LoadFromRecords(m_state.records);
+        m_state.scales.SaveToIni(m_state.currentConfigFile);
+    } catch (const Error &e) {
+        m_startupErrors << e.message();
+    }
+    BuildTree();
+    if (m_state.debugMode())
+        for (const QString &error : std::as_const(transferErrors))
+            dialogs().error(this, error + tr(" (Auto Transfer"));
+    finishStartup();
+}
+
+void TMainFrm::finishStartup()
+{
+    const CommandLine &args = m_state.commandLine;
     if (args.Debug)
         for (const QString &error : std::as_const(m_startupErrors))
             dialogs().error(this, tr("StartupRoutines: ") + error);
@@ -715,11 +791,18 @@ void TMainFrm::startupRoutines()
         close();
         return;
     }
+    for (const QString &error : std::as_const(m_tableErrors))
+        showError(error);
     ShowPendingAlarms();
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)
 {
+    // The start-up transfer ends first: its records are the data the question below is about.
+    if (m_startupTransfer) {
+        event->ignore();
+        return;
+    }
     if (m_state.scales.link().Connected)
         disconnectLink();
     if (m_state.records.Modified()) {
@@ -738,6 +821,7 @@ void TMainFrm::closeEvent(QCloseEvent *event)
     } catch (const Error &e) {
         showError(e.message());
     }
+    m_animals->CloseAnimalTables();
     event->accept();
 }
 

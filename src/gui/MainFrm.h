@@ -15,12 +15,14 @@ class QSettings;
 class QTreeWidgetItem;
 
 namespace pondra {
+class AnimalDatabase;
 class ConnectionManager;
 }
 
 namespace pondra::gui {
 
 class LocationTreeWidget;
+class StartupTransfer;
 
 // Every command of the main window, in menu order.
 enum class Command {
@@ -47,10 +49,8 @@ public:
     // disabled. The handler runs with the main window, which gives it CollectScales.
     using Handler = std::function<void(TMainFrm &)>;
     void setHandler(Command command, Handler handler);
-    // The unattended transfer of the start-up arguments 1 and 2 (`withVisits`); without it the
-    // program starts offline and the arguments do nothing.
-    using StartupTransfer = std::function<void(TMainFrm &, bool withVisits)>;
-    void setStartupTransfer(StartupTransfer transfer);
+    // True while the start-up transfer runs; the commands wait for it.
+    bool transferRunning() const { return m_startupTransfer != nullptr; }
 
     app::AppState &state() { return m_state; }
     QSettings &settings() { return *m_settings; }
@@ -63,6 +63,7 @@ public:
     const app::MenuState &menuState() const { return m_menuState; }
     QString statusPanel(int index) const;
     ConnectionManager *connection() const { return m_connection.get(); }
+    AnimalDatabase &animals() { return *m_animals; }
 
     // The scales the selected nodes stand for, as copies holding their records.
     TScaleList CollectScales();
@@ -89,6 +90,12 @@ private:
     void connectCommands();
     void connectLink();
     void startupRoutines();
+    void startupTransferDone();
+    void finishStartup();
+    void setCommandsBusy(bool busy);
+    // Points the animal tables at the current data file's folder; returns what could not open.
+    QStringList pointAnimalTables();
+    void SyncFeederRows();
     bool available(Command command) const;
     void disableScaleCommands();
     QTreeWidgetItem *selectedNode() const;
@@ -115,6 +122,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     app::AppState m_state;
     QStringList m_startupErrors;
+    QStringList m_tableErrors;
     std::unique_ptr<ConnectionManager> m_connection;
     LocationTreeWidget *m_tree = nullptr;
     std::array<QAction *, size_t(Command::Count)> m_actions{};
@@ -125,7 +133,8 @@ private:
     QList<QMenu *> m_menus;  // the menus whose titles are translated
     std::array<QLabel *, 3> m_panels{};
     app::MenuState m_menuState;
-    StartupTransfer m_startupTransfer;
+    std::unique_ptr<AnimalDatabase> m_animals;
+    StartupTransfer *m_startupTransfer = nullptr;
     bool m_startupDone = false;
 };
 

@@ -19,3 +19,8 @@ if(MSGCMP_EXECUTABLE AND XGETTEXT_EXECUTABLE)
       COMMAND ${MSGCMP_EXECUTABLE} ${PROJECT_SOURCE_DIR}/po/${code}.po ${PROJECT_SOURCE_DIR}/po/pondra.pot)
   endforeach()
 endif()
+
+# The start-up transfer runs against the scale simulator.
+if(TARGET test_gui AND TARGET pondra-scalesim)
+  add_dependencies(test_gui pondra-scalesim)
+endif()
