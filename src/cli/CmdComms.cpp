@@ -1,11 +1,11 @@
 // pondra-cli commands that talk to a scale: probe, and command (one operation of the command set).
 #include "CliCommand.h"
+#include "SettingGroups.h"
 
 #include "comms/Commands.h"
 #include "comms/ConnectionManager.h"
 #include "common/Error.h"
 #include "common/Interaction.h"
-#include "model/ScaleConfigMembers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,49 +19,6 @@ namespace pondra::cli {
 namespace {
 
 // ---- named members of the scale's blocks: one list per block serves JSON output and NAME=VALUE edits ----
-
-template <class IO, class C> void configMembers(IO &io, C &c)
-{
-    for (const ScaleConfigMember &member : scaleConfigMembers())
-        if (member.onScale())
-            member.visit(c, [&](auto &field) { io(member.name(), field); });
-}
-
-template <class IO, class C> void calMembers(IO &io, C &c)
-{
-    io("Channel", c.Channel); io("ValueCal", c.ValueCal); io("ValueZero", c.ValueZero); io("ValueWeight", c.ValueWeight);
-}
-
-template <class IO, class F> void fixedMembers(IO &io, F &f)
-{
-    io("fixWeight", f.fixWeight); io("fixSortLimitCount", f.fixSortLimitCount); io("fixSortGroup", f.fixSortGroup);
-}
-
-template <class IO, class W> void wwMembers(IO &io, W &w)
-{
-    io("WWWeight", w.WWWeight); io("OffsetWeight", w.OffsetWeight); io("SortPercentile", w.SortPercentile);
-    io("WWTrendWindow", w.WWTrendWindow); io("WWMarkGroup", w.WWMarkGroup);
-}
-
-template <class IO, class T> void tripleMembers(IO &io, T &t)
-{
-    io("Count", t.Count); io("Total", t.Total); io("Average", t.Average);
-}
-
-template <class IO, class I> void countMembers(IO &io, I &i)
-{
-    io.object("SortedInfo", i.SortedInfo, [](auto &o, auto &v) { tripleMembers(o, v); });
-    io.object("Group1Info", i.Group1Info, [](auto &o, auto &v) { tripleMembers(o, v); });
-    io.object("Group2Info", i.Group2Info, [](auto &o, auto &v) { tripleMembers(o, v); });
-    io.object("Group3Info", i.Group3Info, [](auto &o, auto &v) { tripleMembers(o, v); });
-}
-
-template <class IO, class P> void profileMembers(IO &io, P &p)
-{
-    io("PenQuartile0", p.PenQuartile0); io("PenQuartile1", p.PenQuartile1); io("PenQuartile2", p.PenQuartile2);
-    io("PenADG0", p.PenADG0); io("PenADG1", p.PenADG1); io("PenADG2", p.PenADG2);
-    io("PenTrend0", p.PenTrend0); io("PenTrend1", p.PenTrend1); io("PenTrend2", p.PenTrend2);
-}
 
 template <class IO, class H> void headMembers(IO &io, H &h)
 {
@@ -79,8 +36,8 @@ template <class IO, class C> void channelMembers(IO &io, C &c)
 
 template <class IO, class Channels> void channelsMembers(IO &io, Channels &channels)
 {
-    io.object("Channel1", channels[0], [](auto &o, auto &v) { channelMembers(o, v); });
-    io.object("Channel2", channels[1], [](auto &o, auto &v) { channelMembers(o, v); });
+    io.object("Channel1", channels[0], PONDRA_MEMBERS(channelMembers));
+    io.object("Channel2", channels[1], PONDRA_MEMBERS(channelMembers));
 }
 
 template <class IO, class S> void statusMembers(IO &io, S &s)
@@ -223,8 +180,6 @@ template <class T, class Members> void applyArguments(T &v, const QStringList &a
     in.checkAllUsed();
 }
 
-#define PONDRA_MEMBERS(list) [](auto &io, auto &v) { list(io, v); }
-
 // ---- the operations of the command set by name ----
 
 constexpr int EventPacketRoom = 26;  // records a caller takes from one packet
@@ -273,14 +228,14 @@ const std::map<QString, Operation> &operations()
         {QStringLiteral("GetScaleConfiguration"), {{}, 0, [](L &l, quint8 a, A) -> QJsonValue {
              TScaleConfig c;
              GetScaleConfiguration(l, a, c);
-             return toJson(c, PONDRA_MEMBERS(configMembers));
+             return toJson(c, PONDRA_MEMBERS(onScaleConfigMembers));
          }}},
         {QStringLiteral("SetScaleConfiguration"), {QStringLiteral("NAME=VALUE..."), 1, [](L &l, quint8 a, A args) -> QJsonValue {
              TScaleConfig c;
              GetScaleConfiguration(l, a, c);
-             applyArguments(c, args, PONDRA_MEMBERS(configMembers));
+             applyArguments(c, args, PONDRA_MEMBERS(onScaleConfigMembers));
              SetScaleConfiguration(l, a, c);
-             return toJson(c, PONDRA_MEMBERS(configMembers));
+             return toJson(c, PONDRA_MEMBERS(onScaleConfigMembers));
          }}},
         {QStringLiteral("GetFixedWeight"), {{}, 0, [](L &l, quint8 a, A) -> QJsonValue { return toJson(GetFixedWeight(l, a), PONDRA_MEMBERS(fixedMembers)); }}},
         {QStringLiteral("SetFixedWeight"), {QStringLiteral("NAME=VALUE..."), 1, [](L &l, quint8 a, A args) -> QJsonValue {
@@ -485,7 +440,7 @@ int runProbe(const QCommandLineParser &parser, CliContext &ctx)
     if (live.StatusRead)
         out[QStringLiteral("Status")] = toJson(live.Status, PONDRA_MEMBERS(statusMembers));
     if (infoRead) {
-        out[QStringLiteral("ScaleConfig")] = toJson(scale.ScaleConfig, PONDRA_MEMBERS(configMembers));
+        out[QStringLiteral("ScaleConfig")] = toJson(scale.ScaleConfig, PONDRA_MEMBERS(onScaleConfigMembers));
         out[QStringLiteral("ScaleCal")] = toJson(scale.ScaleCal, PONDRA_MEMBERS(calMembers));
         out[QStringLiteral("ScaleFixSetup")] = toJson(scale.ScaleFixSetup, PONDRA_MEMBERS(fixedMembers));
         out[QStringLiteral("WWWeightSetup")] = toJson(scale.WWWeightSetup, PONDRA_MEMBERS(wwMembers));

@@ -1,11 +1,11 @@
 // pondra-cli commands on scale data files: dump, info, copy, export, demo-farm.
 #include "CliCommand.h"
+#include "SettingGroups.h"
 
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Error.h"
 #include "demo/DemoFarm.h"
-#include "model/ScaleConfigMembers.h"
 #include "model/ScaleRecords.h"
 
 #include <QFile>
@@ -125,13 +125,6 @@ public:
         values.copyTo(all.data());
         numbers(name, all);
     }
-    void triple(const char *name, const CountTriple &t)
-    {
-        JsonObject o = object(name);
-        o.number("Count", t.Count);
-        o.number("Total", t.Total);
-        o.number("Average", t.Average);
-    }
 
 private:
     void key(const char *name)
@@ -148,11 +141,27 @@ private:
     bool m_first = true;
 };
 
-void dumpConfig(JsonObject &&o, const TScaleConfig &c)
-{
-    for (const ScaleConfigMember &member : scaleConfigMembers())
-        member.visit(c, [&](auto value) { o.number(member.name(), value); });
-}
+// Hands the members of a setting group to a JSON object: a number, a list of numbers or a group.
+class JsonMembers {
+public:
+    explicit JsonMembers(JsonObject &o) : m_o(o) {}
+    template <class T> void operator()(const char *name, const T &value)
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            m_o.number(name, value);
+        else
+            m_o.numbers(name, value);
+    }
+    template <class T, class Members> void object(const char *name, const T &value, Members members)
+    {
+        JsonObject inner = m_o.object(name);
+        JsonMembers io(inner);
+        members(io, value);
+    }
+
+private:
+    JsonObject &m_o;
+};
 
 void dumpRecord(QByteArray &out, const TScaleRecord &r)
 {
@@ -166,48 +175,13 @@ void dumpRecord(QByteArray &out, const TScaleRecord &r)
     o.text("Pen", r.Pen);
     o.number("Number", r.Number);
     o.number("Inventory", r.Inventory);
-    dumpConfig(o.object("ScaleConfig"), r.ScaleConfig);
-    {
-        JsonObject cal = o.object("ScaleCal");
-        cal.number("Channel", r.ScaleCal.Channel);
-        cal.number("ValueCal", r.ScaleCal.ValueCal);
-        cal.number("ValueZero", r.ScaleCal.ValueZero);
-        cal.number("ValueWeight", r.ScaleCal.ValueWeight);
-    }
-    {
-        JsonObject fix = o.object("ScaleFixSetup");
-        fix.numbers("fixWeight", r.ScaleFixSetup.fixWeight);
-        fix.number("fixSortLimitCount", r.ScaleFixSetup.fixSortLimitCount);
-        fix.number("fixSortGroup", r.ScaleFixSetup.fixSortGroup);
-    }
-    {
-        JsonObject ww = o.object("WWWeightSetup");
-        ww.numbers("WWWeight", r.WWWeightSetup.WWWeight);
-        ww.numbers("OffsetWeight", r.WWWeightSetup.OffsetWeight);
-        ww.numbers("SortPercentile", r.WWWeightSetup.SortPercentile);
-        ww.number("WWTrendWindow", r.WWWeightSetup.WWTrendWindow);
-        ww.number("WWMarkGroup", r.WWWeightSetup.WWMarkGroup);
-    }
-    {
-        JsonObject counts = o.object("ScaleCountInfo");
-        counts.triple("SortedInfo", r.ScaleCountInfo.SortedInfo);
-        counts.triple("Group1Info", r.ScaleCountInfo.Group1Info);
-        counts.triple("Group2Info", r.ScaleCountInfo.Group2Info);
-        counts.triple("Group3Info", r.ScaleCountInfo.Group3Info);
-    }
-    {
-        const TScaleProfileInfo &p = r.ScaleProfileInfo;
-        JsonObject profile = o.object("ScaleProfileInfo");
-        profile.numbers("PenQuartile0", p.PenQuartile0);
-        profile.numbers("PenQuartile1", p.PenQuartile1);
-        profile.numbers("PenQuartile2", p.PenQuartile2);
-        profile.numbers("PenADG0", p.PenADG0);
-        profile.numbers("PenADG1", p.PenADG1);
-        profile.numbers("PenADG2", p.PenADG2);
-        profile.numbers("PenTrend0", p.PenTrend0);
-        profile.numbers("PenTrend1", p.PenTrend1);
-        profile.numbers("PenTrend2", p.PenTrend2);
-    }
+    JsonMembers io(o);
+    io.object("ScaleConfig", r.ScaleConfig, PONDRA_MEMBERS(configMembers));
+    io.object("ScaleCal", r.ScaleCal, PONDRA_MEMBERS(calMembers));
+    io.object("ScaleFixSetup", r.ScaleFixSetup, PONDRA_MEMBERS(fixedMembers));
+    io.object("WWWeightSetup", r.WWWeightSetup, PONDRA_MEMBERS(wwMembers));
+    io.object("ScaleCountInfo", r.ScaleCountInfo, PONDRA_MEMBERS(countMembers));
+    io.object("ScaleProfileInfo", r.ScaleProfileInfo, PONDRA_MEMBERS(profileMembers));
     o.number("DailyHitCount", r.DailyHitCount);
     o.slotValues("DailyHits", r.DailyHits);
     o.number("GroupHitCount", r.GroupHitCount);
