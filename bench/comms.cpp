@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "BenchSimulator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,13 +51,6 @@ BENCHMARK(BM_GetVersion)->UseRealTime()->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_GetScaleStatus)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_GetRankInfoBlock)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-QString simulatorPath()
-{
-    const QString dir = QProcessEnvironment::systemEnvironment().value(QStringLiteral("PONDRA_BIN_DIR"),
-                                                                      QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    return dir + QStringLiteral("/pondra-scalesim");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,12 +58,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QProcess sim;
-    sim.start(simulatorPath(), {QStringLiteral("--pace"), QStringLiteral("--latency"), QString::number(LatencyMs)});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(simulatorPath()));
+    const QString device = startBenchSimulator(sim, {QStringLiteral("--pace"), QStringLiteral("--latency"), QString::number(LatencyMs)});
+    if (device.isEmpty())
         return 1;
-    }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
     {
         auto link = TSorvikComms::OpenDirect(device);
         g_link = link.get();

@@ -20,6 +20,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "BenchSimulator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,13 +110,6 @@ void BM_NightlyTransfer22xWithVisits(benchmark::State &state)
 // The log is drained by the first run, so the transfer is measured once.
 BENCHMARK(BM_NightlyTransfer22xWithVisits)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-QString simulatorPath()
-{
-    const QString dir = QProcessEnvironment::systemEnvironment().value(QStringLiteral("PONDRA_BIN_DIR"),
-                                                                      QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    return dir + QStringLiteral("/pondra-scalesim");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,14 +117,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QProcess sim;
-    sim.start(simulatorPath(), {QStringLiteral("--pace"), QStringLiteral("--latency"), QString::number(LatencyMs),
+    g_device = startBenchSimulator(sim, {QStringLiteral("--pace"), QStringLiteral("--latency"), QString::number(LatencyMs),
                                 QStringLiteral("--scales"), QStringLiteral("1"), QStringLiteral("--versions"),
                                 QStringLiteral("1=V2.22"), QStringLiteral("--visits"), QString::number(Visits)});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(simulatorPath()));
+    if (g_device.isEmpty())
         return 1;
-    }
-    g_device = QString::fromLocal8Bit(sim.readLine()).trimmed();
     g_simPid = sim.processId();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
