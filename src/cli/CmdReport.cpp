@@ -16,6 +16,8 @@
 #include "common/DayNumber.h"
 #include "common/Error.h"
 #include "model/IniFile.h"
+#include "reports/AnalysisReports.h"
+#include "session/ScaleSelection.h"
 #include "settings/AppSettings.h"
 
 #include <QFile>
@@ -349,7 +351,24 @@ QString room(const ReportInput &in)
                                                  + number(charts.temperatureAxis.maximum)});
 }
 
-const std::map<QString, std::function<QString(const ReportInput &)>> &reports()
+// The printed reports, for --pdf, by kind.
+using PrintedReport = std::function<reports::Report(const ReportInput &)>;
+
+reports::Report printedInventory(const ReportInput &in)
+{
+    const QString title = QStringLiteral("Inventory");
+    return reports::inventoryReport(title, scalesCaption(title, in.scales), inventoryTable(in.scales));
+}
+
+const std::map<QString, PrintedReport> &printedReports()
+{
+    static const std::map<QString, PrintedReport> kinds{
+        {QStringLiteral("inventory"), printedInventory},
+    };
+    return kinds;
+}
+
+const std::map<QString, std::function<QString(const ReportInput &)>> &textReports()
 {
     static const std::map<QString, std::function<QString(const ReportInput &)>> kinds{
         {QStringLiteral("distribution"), distribution}, {QStringLiteral("growth"), growth},
@@ -364,7 +383,7 @@ const std::map<QString, std::function<QString(const ReportInput &)>> &reports()
 QStringList kindNames()
 {
     QStringList names;
-    for (const auto &[name, run] : reports())
+    for (const auto &[name, run] : textReports())
         names.append(name);
     return names;
 }
@@ -372,25 +391,12 @@ QStringList kindNames()
 // The scales of the report, each with its own records, and their combined days.
 TScaleList selectScales(const TScaleList &all, const TScaleRecords &records, const ReportInput &in)
 {
+    if (!in.isSet("scales"))
+        return ScaleSelection::all(all).collect(all, records);
     QList<int> numbers;
-    if (in.isSet("scales")) {
-        for (const QString &part : in.value("scales").split(QLatin1Char(',')))
-            numbers.append(wholeOf(QStringLiteral("scales"), part.trimmed()));
-    } else {
-        for (const TScale &scale : all)
-            numbers.append(scale.Number);
-    }
-    TScaleList selected;
-    for (int number : numbers) {
-        const int index = all.IndexOfNumber(number);
-        if (index < 0)
-            throw Error(QStringLiteral("There is no scale %1 in \"%2\".").arg(number).arg(in.configFile));
-        TScale scale = all.at(index);
-        TScaleList::LoadScaleRecords(scale, records);
-        selected.append(scale);
-    }
-    selected.CombineScales();
-    return selected;
+    for (const QString &part : in.value("scales").split(QLatin1Char(',')))
+        numbers.append(wholeOf(QStringLiteral("scales"), part.trimmed()));
+    return ScaleSelection(numbers).collectStrict(all, records, in.configFile);
 }
 
 DisplayUnits unitsOf(const QCommandLineParser &parser)
@@ -428,6 +434,7 @@ void declare(QCommandLineParser &parser)
     option("temp-units", "F or C (default: the user's setting).", "UNIT");
     option("water-units", "Gallons or Liters (default: the user's setting).", "UNIT");
     option("today", "The day taken as today (default: today).", "DATE");
+    option("pdf", "Write the analysis's printed report to this PDF file instead of the text.", "FILE");
     option("day", "distribution, daily-summary, data-view: the shown day (default: the newest).", "DATE");
     option("data-type", "inventory, percentage (percent for market) or hits.", "TYPE");
     option("bar-width", "distribution: bar width in weight units.", "N");
@@ -462,7 +469,7 @@ void declare(QCommandLineParser &parser)
 int run(const QCommandLineParser &parser, CliContext &ctx)
 {
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1 || !reports().count(args.first())) {
+    if (args.size() != 1 || !textReports().count(args.first())) {
         ctx.err << "pondra-cli report: name one analysis: " << kindNames().join(QStringLiteral(", ")) << '\n';
         return ExitCannotStart;
     }
@@ -485,7 +492,16 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
     TScaleList all;
     all.LoadFromIni(in.configFile);
     in.scales = selectScales(all, in.dataFile, in);
-    ctx.out << reports().at(args.first())(in);
+    if (!parser.isSet(QStringLiteral("pdf"))) {
+        ctx.out << textReports().at(args.first())(in);
+        return ExitOk;
+    }
+    const auto printed = printedReports().find(args.first());
+    if (printed == printedReports().end())
+        throw Error(QStringLiteral("There is no printed report of %1.").arg(args.first()));
+    const QString pdf = parser.value(QStringLiteral("pdf"));
+    printed->second(in).savePdf(pdf);
+    ctx.out << "Wrote " << pdf << '\n';
     return ExitOk;
 }
 

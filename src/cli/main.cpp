@@ -1,10 +1,13 @@
 #include "CliCommand.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
+#include <memory>
 
 #include "Version.h"
 
@@ -38,7 +41,13 @@ bool registerCommand(CliCommand command)
 int main(int argc, char *argv[])
 {
     using namespace pondra::cli;
-    QCoreApplication app(argc, argv);
+    // Printed reports draw text and charts, which needs the windowing system's fonts: without a
+    // display they draw offscreen.
+    const bool prints = std::any_of(argv, argv + argc, [](const char *arg) { return std::strcmp(arg, "--pdf") == 0; });
+    if (prints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        prints ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Ferrault"));
     QCoreApplication::setApplicationName(QStringLiteral("Pondra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PONDRA_VERSION_TEXT));

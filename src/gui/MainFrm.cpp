@@ -1,21 +1,17 @@
 #include "gui/MainFrm.h"
 
 #include "app/FileRules.h"
-#include "app/Gettext.h"
-#include "animals/AnimalDatabase.h"
 #include "app/LocationRules.h"
-#include "comms/ConnectionManager.h"
 #include "common/Error.h"
 #include "gui/AboutDialog.h"
 #include "gui/ExceptionsDialog.h"
 #include "gui/HelpWindow.h"
 #include "gui/Icons.h"
 #include "gui/LocationTree.h"
-#include "gui/NotesWindow.h"
 #include "gui/OptionsDialog.h"
-#include "gui/StartupTransfer.h"
 #include "gui/UserDialogs.h"
 #include "gui/WindowState.h"
+#include "session/SessionTransfer.h"
 #include "settings/PendingAlarms.h"
 #include "transfer/AutomaticTransfer.h"
 
@@ -23,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -127,11 +124,10 @@ QString dataFolderOf(const QString &file) { return QFileInfo(file).absolutePath(
 } // namespace
 
 TMainFrm::TMainFrm(std::unique_ptr<QSettings> settings, const CommandLine &commandLine, QWidget *parent)
-    : QMainWindow(parent), m_settings(std::move(settings))
+    : QMainWindow(parent), m_session(std::make_unique<FarmSession>(std::move(settings), commandLine))
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowIcon(icon(IconKind::Program));
-    m_state.commandLine = commandLine;
     m_tree = new LocationTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("TreeList"));
     setCentralWidget(m_tree);
@@ -142,26 +138,18 @@ TMainFrm::TMainFrm(std::unique_ptr<QSettings> settings, const CommandLine &comma
 
     // Start-up: settings, language, configuration file, data file, Refresh Data. Their failures
     // pass silently; debug mode shows them once the window is up.
-    m_startupErrors = app::startSession(m_state, *m_settings);
-    m_animals = std::make_unique<AnimalDatabase>();
-    m_tableErrors = pointAnimalTables();
-    if (!m_state.records.isEmpty())
-        SyncFeederRows();  // after the start-up Refresh Data
-    app::SelectLanguage(m_state.settings.Language);
+    m_startupErrors = m_session->start();
     retranslateUi();
-    connectLink();
+    connectSession();
     connectCommands();
     resize(960, 600);
-    RestoreFormState(*this, *m_settings);
+    RestoreFormState(*this, this->settings());
     BuildTree();
     UpdateStatusBar();
     UpdateMenus();
 }
 
-TMainFrm::~TMainFrm()
-{
-    delete m_startupTransfer;  // waits for a running transfer before the data it reports to goes
-}
+TMainFrm::~TMainFrm() = default;
 
 void TMainFrm::setHandler(Command command, Handler handler)
 {
@@ -311,7 +299,7 @@ void TMainFrm::retranslateUi()
     for (QMenu *m : m_menus)
         m->setTitle(tr(m->property("sourceTitle").toByteArray().constData()));
     m_tree->setHeaderLabels(app::treeHeaders());
-    setWindowTitle(m_state.caption());
+    setWindowTitle(state().caption());
     UpdateStatusBar();
 }
 
@@ -337,11 +325,6 @@ void TMainFrm::connectCommands()
     on(Command::RefreshData, &TMainFrm::refreshDataCommand);
     on(Command::Disconnect, &TMainFrm::disconnectLink);
     m_handlers[size_t(Command::Exit)] = [](TMainFrm &frm) { frm.close(); };
-    m_handlers[size_t(Command::Notes)] = [](TMainFrm &frm) {
-        const int index = LocationTree::scaleIndex(frm.selectedNode());
-        if (index >= 0)
-            frm.ShowNotes(frm.m_state.scales.at(index).Number);
-    };
     on(Command::NewScale, &TMainFrm::newScale);
     for (Command c : {Command::NewSite, Command::NewBarn, Command::NewRoom, Command::NewPen})
         m_handlers[size_t(c)] = [c](TMainFrm &frm) { frm.newLocation(c); };
@@ -352,21 +335,60 @@ void TMainFrm::connectCommands()
     on(Command::About, &TMainFrm::showAbout);
 
     for (size_t i = 0; i < m_actions.size(); ++i)
-        connect(m_actions[i], &QAction::triggered, this, [this, i] {
-            if (m_handlers[i])
-                m_handlers[i](*this);
-        });
+        connect(m_actions[i], &QAction::triggered, this, [this, i] { runCommand(Command(i)); });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &TMainFrm::UpdateMenus);
     connect(m_tree, &LocationTreeWidget::nodeMoved, this, &TMainFrm::nodeMoved);
 }
 
-void TMainFrm::connectLink()
+void TMainFrm::connectSession()
 {
-    m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings));
-    m_connection->setStateHandler([this] { UpdateStatusBar(); });
+    // The tree follows changes made elsewhere (a transfer, a window); the main window's own
+    // changes of the list keep the tree as the user left it.
+    auto rebuild = [this] {
+        if (!m_treeIsCurrent)
+            BuildTree();
+        UpdateMenus();
+    };
+    connect(m_session.get(), &FarmSession::scalesChanged, this, rebuild);
+    connect(m_session.get(), &FarmSession::recordsChanged, this, rebuild);
+    connect(m_session.get(), &FarmSession::linkChanged, this, &TMainFrm::UpdateStatusBar);
+    connect(m_session.get(), &FarmSession::filesChanged, this, [this] {
+        UpdateStatusBar();
+        UpdateMenus();
+    });
+    connect(m_session.get(), &FarmSession::transferFinished, this, [this](SessionTransfer *transfer) {
+        if (m_startupTransfer)
+            startupTransferDone(transfer);
+    });
 }
 
-bool TMainFrm::available(Command command) const { return bool(m_handlers[size_t(command)]); }
+bool TMainFrm::available(Command command) const
+{
+    return m_handlers[size_t(command)] || CommandRegistry::instance().find(command);
+}
+
+void TMainFrm::runCommand(Command command)
+{
+    if (const Handler &handler = m_handlers[size_t(command)]) {
+        handler(*this);
+    } else if (const CommandFactory *factory = CommandRegistry::instance().find(command)) {
+        CommandContext context = commandContext();
+        (*factory)(context);
+    }
+}
+
+CommandContext TMainFrm::commandContext()
+{
+    CommandContext context{*m_session, this, {}, -1};
+    QList<int> numbers;
+    for (const TScale &scale : CollectScales())
+        numbers.append(scale.Number);
+    context.selection = ScaleSelection(numbers);
+    const int index = LocationTree::scaleIndex(selectedNode());
+    if (index >= 0)
+        context.scaleNumber = state().scales.at(index).Number;
+    return context;
+}
 
 QTreeWidgetItem *TMainFrm::selectedNode() const
 {
@@ -376,12 +398,12 @@ QTreeWidgetItem *TMainFrm::selectedNode() const
 
 TScaleList TMainFrm::CollectScales()
 {
-    return LocationTree::CollectScales(*m_tree, m_state.scales, m_state.records);
+    return LocationTree::CollectScales(*m_tree, state().scales, state().records);
 }
 
 void TMainFrm::BuildTree()
 {
-    LocationTree::BuildTree(*m_tree, m_state.scales, m_state.records, m_state.settings.weightFactor());
+    LocationTree::BuildTree(*m_tree, state().scales, state().records, state().settings.weightFactor());
 }
 
 void TMainFrm::UpdateMenus()
@@ -394,8 +416,8 @@ void TMainFrm::UpdateMenus()
         selection.level = LocationTree::level(selected.first());
         selection.hasChildren = selected.first()->childCount() > 0;
     }
-    selection.currentIsDefault = m_state.currentIsDefault();
-    selection.debugMode = m_state.debugMode();
+    selection.currentIsDefault = state().currentIsDefault();
+    selection.debugMode = state().debugMode();
     m_menuState = app::UpdateMenus(selection);
 
     auto set = [this](Command c, bool enabled) { action(c)->setEnabled(enabled && available(c)); };
@@ -428,7 +450,7 @@ void TMainFrm::UpdateMenus()
                       Command::MarketPredictor, Command::PhaseFeedPredictor, Command::DataViewer, Command::Options,
                       Command::HelpContents, Command::HelpIndex, Command::About})
         set(c, true);
-    set(Command::Disconnect, m_state.scales.link().Connected);
+    set(Command::Disconnect, state().scales.link().Connected);
     m_popupProperties->setEnabled(action(Command::ScaleProperties)->isEnabled());
     m_popupPhaseFeed->setEnabled(action(Command::PhaseFeedPredictor)->isEnabled());
 }
@@ -444,7 +466,7 @@ void TMainFrm::disableScaleCommands()
 
 void TMainFrm::UpdateStatusBar()
 {
-    const TLinkState &link = m_state.scales.link();
+    const TLinkState &link = state().scales.link();
     m_panels[0]->setText(link.Connected ? tr("Connected") : tr("Offline"));
     QString kind;
     if (link.Connected && link.ConnectType == TScaleConnection::Direct)
@@ -452,40 +474,14 @@ void TMainFrm::UpdateStatusBar()
     else if (link.Connected && link.ConnectType == TScaleConnection::Modem)
         kind = tr("Modem");
     m_panels[1]->setText(kind);
-    m_panels[2]->setText(QFileInfo(m_state.currentDataFile).absoluteFilePath());
-    setWindowTitle(m_state.caption());
+    m_panels[2]->setText(QFileInfo(state().currentDataFile).absoluteFilePath());
+    setWindowTitle(state().caption());
     action(Command::Disconnect)->setEnabled(link.Connected);
 }
 
 void TMainFrm::RefreshData()
 {
-    app::RefreshData(m_state);
-    BuildTree();
-    SyncFeederRows();
-}
-
-QStringList TMainFrm::pointAnimalTables()
-{
-    m_animals->SetAnimalDataPath(dataFolderOf(m_state.currentDataFile), false);
-    try {
-        return m_animals->OpenAnimalTables();
-    } catch (const Error &e) {
-        return {e.message()};
-    }
-}
-
-void TMainFrm::SyncFeederRows()
-{
-    if (!m_animals->isOpen())
-        return;
-    QList<int> addresses;
-    for (const TScale &scale : std::as_const(m_state.scales))
-        addresses << scale.Address;
-    try {
-        m_animals->SyncFeederRows(addresses);
-    } catch (const Error &) {
-        // The feeder rows only mirror the scale list; the next change of the list retries.
-    }
+    m_session->refreshData();
 }
 
 void TMainFrm::showError(const QString &message) { dialogs().error(this, message); }
@@ -502,40 +498,30 @@ void TMainFrm::fileOpen()
     QStringList filters;
     for (const char *filter : DataFileFilters)
         filters.append(tr(filter));
-    const auto choice = dialogs().openFile(this, tr("Open"), dataFolderOf(m_state.currentDataFile), filters);
+    const auto choice = dialogs().openFile(this, tr("Open"), dataFolderOf(state().currentDataFile), filters);
     if (choice)
-        openWith([&] { return app::openFile(m_state, choice->fileName); });
+        openWith([&] { return m_session->openFile(choice->fileName); });
 }
 
 void TMainFrm::fileOpenDefault()
 {
-    openWith([&] { return app::openDefault(m_state); });
+    openWith([&] { return m_session->openDefault(); });
 }
 
 void TMainFrm::openWith(const std::function<QString()> &open)
 {
-    QString error;
-    try {
-        error = open();
-    } catch (const Error &e) {
-        error = e.message();
-    }
-    // The animal tables are those of the data file's folder.
-    const QStringList tableErrors = pointAnimalTables();
-    if (!m_state.records.isEmpty())
-        SyncFeederRows();
-    // The tree is rebuilt even after a failed read, so no node names a scale that is gone.
-    afterFileCommand();
+    // The session announces even a failed read, so no node names a scale that is gone.
+    const QString error = open();
     if (!error.isEmpty())
         showError(error);
-    for (const QString &tableError : tableErrors)
+    for (const QString &tableError : m_session->tableErrors())
         showError(tableError);
 }
 
 bool TMainFrm::fileSave()
 {
     try {
-        app::save(m_state);
+        m_session->save();
     } catch (const Error &e) {
         showError(e.message());
         return false;
@@ -546,19 +532,19 @@ bool TMainFrm::fileSave()
 void TMainFrm::fileSaveAs()
 {
     const QStringList filters{tr("Pondra Files (*.pnd)"), tr("Data Files (*.dat)"), tr("All Files (*)")};
-    const auto choice = dialogs().saveFile(this, tr("Save As"), m_state.currentDataFile, filters);
+    const auto choice = dialogs().saveFile(this, tr("Save As"), state().currentDataFile, filters);
     if (!choice)
         return;
     const auto fileName = app::browsedFileName(choice->fileName, choice->filterIndex,
                                                {QStringLiteral(".pnd"), QStringLiteral(".dat"), QString()}, true);
     if (!fileName)
         return;
-    if (app::sameFile(*fileName, m_state.settings.DefaultDataFileName)
+    if (app::sameFile(*fileName, state().settings.DefaultDataFileName)
         && dialogs().question(this, tr("Confirm"), tr("Over-write the main data file?"),
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     try {
-        app::saveAs(m_state, *fileName);
+        m_session->saveAs(*fileName);
     } catch (const Error &e) {
         showError(e.message());
     }
@@ -569,7 +555,7 @@ void TMainFrm::fileSaveAs()
 void TMainFrm::fileSetCurrentAsDefault()
 {
     try {
-        app::setCurrentAsDefault(m_state, *m_settings);
+        m_session->setCurrentAsDefault();
     } catch (const Error &e) {
         showError(e.message());
     }
@@ -589,7 +575,7 @@ void TMainFrm::refreshDataCommand()
 
 void TMainFrm::disconnectLink()
 {
-    m_connection->DisconnectScale();
+    m_session->disconnect();
     UpdateStatusBar();
 }
 
@@ -614,31 +600,27 @@ void TMainFrm::newScale()
         return;
     const QString title = tr("New %1").arg(action(Command::NewScale)->text().remove(QLatin1Char('&')));
     const auto description = dialogs().text(this, title, tr("Description:"));
+    if (!description || description->isEmpty())
+        return;
+    // The new node goes under the selected one, which may be a location no scale stands in yet.
+    const QScopedValueRollback treeIsCurrent(m_treeIsCurrent, true);
+    auto *node = new QTreeWidgetItem(parent);
     try {
-        m_state.scales.setFileName(m_state.currentConfigFile);
-        if (description && !description->isEmpty()) {
-            const int index = m_state.scales.AddScale(true);
-            TScale &scale = m_state.scales[index];
-            scale.Description = description->left(TScaleRecord::MaxTextLength);
-            auto *node = new QTreeWidgetItem(parent);
-            node->setText(0, scale.Description);
-            node->setData(0, LocationTree::KindRole, LocationTree::ScaleNode);
-            node->setData(0, LocationTree::ScaleIndexRole, index);
-            node->setIcon(0, icon(IconKind::Scale));
-            node->setText(1, app::scaleColumns(scale, m_state.records, m_state.settings.weightFactor()).value(0));
-            QStringList ancestors = LocationTree::ancestorTexts(node);
-            scale.setLocation(app::locationFromAncestors(ancestors));
-            m_state.scales.SaveScale(index);
-            parent->setExpanded(true);
-            m_tree->clearSelection();
-            m_tree->setCurrentItem(node);
-            node->setSelected(true);
-        }
-        m_state.scales.SaveToIni(m_state.currentConfigFile);
+        const int index = m_session->addScale(*description, app::locationFromAncestors(LocationTree::ancestorTexts(node)));
+        const TScale &scale = state().scales.at(index);
+        node->setText(0, scale.Description);
+        node->setData(0, LocationTree::KindRole, LocationTree::ScaleNode);
+        node->setData(0, LocationTree::ScaleIndexRole, index);
+        node->setIcon(0, icon(IconKind::Scale));
+        node->setText(1, app::scaleColumns(scale, state().records, state().settings.weightFactor()).value(0));
+        parent->setExpanded(true);
+        m_tree->clearSelection();
+        m_tree->setCurrentItem(node);
+        node->setSelected(true);
     } catch (const Error &e) {
+        delete node;
         showError(e.message());
     }
-    SyncFeederRows();
     UpdateMenus();
 }
 
@@ -651,15 +633,13 @@ void TMainFrm::deleteNode()
         if (dialogs().question(this, tr("Confirm"), tr("Delete Scale?  This will delete the scale and all associated data."),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
-        const int number = m_state.scales.at(LocationTree::scaleIndex(node)).Number;
+        const int number = state().scales.at(LocationTree::scaleIndex(node)).Number;
         delete node;
         try {
-            app::deleteScale(m_state, number);
+            m_session->deleteScale(number);  // the tree is rebuilt from the list that is left
         } catch (const Error &e) {
             showError(e.message());
         }
-        BuildTree();
-        SyncFeederRows();
     } else if (node->childCount() == 0) {
         delete node;
     }
@@ -669,13 +649,13 @@ void TMainFrm::deleteNode()
 
 void TMainFrm::nodeMoved(QTreeWidgetItem *node)
 {
+    QList<QPair<int, Location>> moves;
+    for (QTreeWidgetItem *scaleNode : LocationTree::scaleNodes(*m_tree, node))
+        moves.append({LocationTree::scaleIndex(scaleNode),
+                      app::locationFromAncestors(LocationTree::ancestorTexts(scaleNode))});
+    const QScopedValueRollback treeIsCurrent(m_treeIsCurrent, true);
     try {
-        for (QTreeWidgetItem *scaleNode : LocationTree::scaleNodes(*m_tree, node)) {
-            const int index = LocationTree::scaleIndex(scaleNode);
-            m_state.scales[index].setLocation(app::locationFromAncestors(LocationTree::ancestorTexts(scaleNode)));
-            m_state.scales.SaveScale(index);
-        }
-        m_state.scales.SaveToIni(m_state.currentConfigFile);
+        m_session->moveScales(moves);
     } catch (const Error &e) {
         showError(e.message());
     }
@@ -684,20 +664,13 @@ void TMainFrm::nodeMoved(QTreeWidgetItem *node)
 
 void TMainFrm::showOptions()
 {
-    const int language = m_state.settings.Language;
-    OptionsDialog dialog(m_state.settings, *m_settings, m_state.debugMode(), this);
+    AppSettings settings = state().settings;
+    OptionsDialog dialog(settings, this->settings(), state().debugMode(), this);
     dialog.exec();
-    if (m_state.settings.Language != language)
-        app::SelectLanguage(m_state.settings.Language);
+    m_session->applySettings(settings);
     BuildTree();
     UpdateMenus();
     disableScaleCommands();
-}
-
-void TMainFrm::ShowNotes(int number)
-{
-    auto *notes = new NotesWindow(number, m_state.currentDataFile, *m_settings, this);
-    notes->show();
 }
 
 void TMainFrm::showHelp(bool index) { HelpWindow::show(this, index ? QStringLiteral("index") : QString()); }
@@ -711,7 +684,7 @@ void TMainFrm::showAbout()
 void TMainFrm::ShowPendingAlarms()
 {
     // The transfer leaves its alarms beside the data file it transferred into.
-    const PendingAlarms alarms(dataFolderOf(m_state.currentDataFile));
+    const PendingAlarms alarms(dataFolderOf(state().currentDataFile));
     if (!alarms.exists())
         return;
     ExceptionsDialog dialog(alarms, this);
@@ -729,19 +702,16 @@ void TMainFrm::showEvent(QShowEvent *event)
 
 void TMainFrm::startupRoutines()
 {
-    const CommandLine &args = m_state.commandLine;
+    const CommandLine &args = state().commandLine;
     if (!args.AutoTransfer) {
         finishStartup();
         return;
     }
     // The transfer works on copies; the window stays responsive but takes no command until the
     // records come back.
-    m_startupTransfer = new StartupTransfer(m_state.scales, m_state.records, m_state.currentDataFile,
-                                            m_connection->settings(),
-                                            AutomaticTransferOptions(args.transferVisitData(), args.Debug));
-    connect(m_startupTransfer, &StartupTransfer::finished, this, &TMainFrm::startupTransferDone);
+    m_startupTransfer = true;
     setCommandsBusy(true);
-    m_startupTransfer->start();
+    m_session->startTransfer(AutomaticTransferOptions(args.transferVisitData(), args.Debug));
 }
 
 void TMainFrm::setCommandsBusy(bool busy)
@@ -752,12 +722,11 @@ void TMainFrm::setCommandsBusy(bool busy)
         bar->setEnabled(!busy);
 }
 
-void TMainFrm::startupTransferDone()
+void TMainFrm::startupTransferDone(SessionTransfer *transfer)
 {
-    std::unique_ptr<StartupTransfer> transfer(std::exchange(m_startupTransfer, nullptr));
-    const StartupTransfer::Outcome &outcome = transfer->outcome();
+    m_startupTransfer = false;
     setCommandsBusy(false);
-    m_state.records = outcome.records;
+    const SessionTransfer::Outcome &outcome = transfer->outcome();
 
     // Unattended: what went wrong is only shown in debug mode.
     QStringList transferErrors = outcome.notices;
@@ -765,14 +734,7 @@ void TMainFrm::startupTransferDone()
         transferErrors << outcome.error;
     for (const ScaleOutcome &failed : outcome.result.failed())
         transferErrors << QStringLiteral("%1 - %2: %3").arg(failed.number).arg(failed.description, failed.reason);
-    try {
-        m_state.scales.LoadFromRecords(m_state.records);
-        m_state.scales.SaveToIni(m_state.currentConfigFile);
-    } catch (const Error &e) {
-        m_startupErrors << e.message();
-    }
-    BuildTree();
-    if (m_state.debugMode())
+    if (state().debugMode())
         for (const QString &error : std::as_const(transferErrors))
             dialogs().error(this, error + tr(" (Auto Transfer"));
     finishStartup();
@@ -780,7 +742,7 @@ void TMainFrm::startupTransferDone()
 
 void TMainFrm::finishStartup()
 {
-    const CommandLine &args = m_state.commandLine;
+    const CommandLine &args = state().commandLine;
     if (args.Debug)
         for (const QString &error : std::as_const(m_startupErrors))
             dialogs().error(this, tr("StartupRoutines: ") + error);
@@ -791,7 +753,7 @@ void TMainFrm::finishStartup()
         close();
         return;
     }
-    for (const QString &error : std::as_const(m_tableErrors))
+    for (const QString &error : m_session->tableErrors())
         showError(error);
     ShowPendingAlarms();
 }
@@ -803,9 +765,9 @@ void TMainFrm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_state.scales.link().Connected)
+    if (state().scales.link().Connected)
         disconnectLink();
-    if (m_state.records.Modified()) {
+    if (state().records.Modified()) {
         const auto answer = dialogs().question(this, tr("Confirm"), tr("Data has been modified, do you wish to save it?"),
                                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                                QMessageBox::Save);
@@ -816,12 +778,11 @@ void TMainFrm::closeEvent(QCloseEvent *event)
         }
     }
     try {
-        SaveFormState(*this, *m_settings);
-        app::endSession(m_state, *m_settings);
+        SaveFormState(*this, settings());
+        m_session->end();
     } catch (const Error &e) {
         showError(e.message());
     }
-    m_animals->CloseAnimalTables();
     event->accept();
 }
 

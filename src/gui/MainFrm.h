@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "app/MenuRules.h"
+#include "gui/framework/CommandRegistry.h"
+#include "session/FarmSession.h"
 
 #include <QMainWindow>
 
@@ -14,30 +15,13 @@ class QMenu;
 class QSettings;
 class QTreeWidgetItem;
 
-namespace pondra {
-class AnimalDatabase;
-class ConnectionManager;
-}
-
 namespace pondra::gui {
 
 class LocationTreeWidget;
-class StartupTransfer;
 
-// Every command of the main window, in menu order.
-enum class Command {
-    Open, OpenDefault, Save, SaveAs, SetCurrentAsDefault, TransferData, RefreshData,
-    MergeData, ExtractData, Backup, Restore, ExportOverall, ExportDaily, ExportEvents,
-    DeleteOverall, DeleteDaily, DeleteEvents, ResummarizeVisitData, TableRepair, Disconnect, Exit,
-    TagTable, AnimalPerformance, EventData, RemoteAccess, Activity, DistributionChart, GrowthChart,
-    LastWeightReport, RoomMonitor, DailySummary, Traffic, Inventory, MarketPredictor, PhaseFeedPredictor,
-    DataViewer, Notes, ScaleProperties, NewScale, NewSite, NewBarn, NewRoom, NewPen, Delete, Commtest,
-    Options, HelpContents, HelpIndex, About,
-    Count
-};
-
-// The main window: the location tree of the configured scales, the file commands, and every
-// command of the program for the selected node. It owns the program's state for its whole run.
+// The main window: the location tree of the farm session's scales, the file commands, and the
+// menus, pop-up menu and tool bar of every command. A command opens the window registered for it
+// (CommandRegistry) on the selected nodes; the main window itself is layout plus that registry.
 class TMainFrm : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,15 +29,16 @@ public:
     TMainFrm(std::unique_ptr<QSettings> settings, const CommandLine &commandLine, QWidget *parent = nullptr);
     ~TMainFrm() override;
 
-    // A command's window arrives with its feature: until a handler is set the command stays
-    // disabled. The handler runs with the main window, which gives it CollectScales.
+    // The main window's own commands; a command with neither a handler nor a registered window
+    // stays disabled. A handler set here wins over the registry (tests use it).
     using Handler = std::function<void(TMainFrm &)>;
     void setHandler(Command command, Handler handler);
     // True while the start-up transfer runs; the commands wait for it.
-    bool transferRunning() const { return m_startupTransfer != nullptr; }
+    bool transferRunning() const { return m_startupTransfer; }
 
-    app::AppState &state() { return m_state; }
-    QSettings &settings() { return *m_settings; }
+    FarmSession &session() { return *m_session; }
+    const app::AppState &state() const { return m_session->state(); }
+    QSettings &settings() { return m_session->store(); }
     LocationTreeWidget &tree() { return *m_tree; }
     QAction *action(Command command) const { return m_actions[size_t(command)]; }
     // The pop-up menu's own entries whose captions differ from the main menu's.
@@ -62,18 +47,19 @@ public:
     QMenu *popupMenu() const { return m_popup; }
     const app::MenuState &menuState() const { return m_menuState; }
     QString statusPanel(int index) const;
-    ConnectionManager *connection() const { return m_connection.get(); }
-    AnimalDatabase &animals() { return *m_animals; }
+    AnimalDatabase &animals() { return m_session->animals(); }
 
     // The scales the selected nodes stand for, as copies holding their records.
     TScaleList CollectScales();
+    // What a command opens its window on.
+    CommandContext commandContext();
+    // Runs a command as its menu item does.
+    void runCommand(Command command);
 
     void BuildTree();
     void UpdateMenus();
     void UpdateStatusBar();
     void RefreshData();
-    // Opens the notes of a scale number.
-    void ShowNotes(int number);
     void ShowPendingAlarms();
 
 protected:
@@ -88,14 +74,11 @@ private:
     void createStatusBar();
     void retranslateUi();
     void connectCommands();
-    void connectLink();
+    void connectSession();
     void startupRoutines();
-    void startupTransferDone();
+    void startupTransferDone(SessionTransfer *transfer);
     void finishStartup();
     void setCommandsBusy(bool busy);
-    // Points the animal tables at the current data file's folder; returns what could not open.
-    QStringList pointAnimalTables();
-    void SyncFeederRows();
     bool available(Command command) const;
     void disableScaleCommands();
     QTreeWidgetItem *selectedNode() const;
@@ -119,11 +102,8 @@ private:
     void showError(const QString &message);
     void afterFileCommand();
 
-    std::unique_ptr<QSettings> m_settings;
-    app::AppState m_state;
+    std::unique_ptr<FarmSession> m_session;
     QStringList m_startupErrors;
-    QStringList m_tableErrors;
-    std::unique_ptr<ConnectionManager> m_connection;
     LocationTreeWidget *m_tree = nullptr;
     std::array<QAction *, size_t(Command::Count)> m_actions{};
     std::array<Handler, size_t(Command::Count)> m_handlers{};
@@ -133,9 +113,10 @@ private:
     QList<QMenu *> m_menus;  // the menus whose titles are translated
     std::array<QLabel *, 3> m_panels{};
     app::MenuState m_menuState;
-    std::unique_ptr<AnimalDatabase> m_animals;
-    StartupTransfer *m_startupTransfer = nullptr;
+    bool m_startupTransfer = false;
     bool m_startupDone = false;
+    // Set while the main window changes the scale list from its own tree, which is then current.
+    bool m_treeIsCurrent = false;
 };
 
 } // namespace pondra::gui

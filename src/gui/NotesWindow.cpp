@@ -3,11 +3,13 @@
 #include "app/FileRules.h"
 #include "app/Notes.h"
 #include "common/Error.h"
+#include "gui/framework/CommandRegistry.h"
 #include "gui/Icons.h"
 #include "gui/ReportPreview.h"
 #include "gui/UserDialogs.h"
 #include "gui/WindowState.h"
 #include "reports/Report.h"
+#include "session/FarmSession.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,6 +22,12 @@
 #include <QVBoxLayout>
 
 namespace pondra::gui {
+
+PONDRA_REGISTER_COMMAND(Notes, [](CommandContext &context) {
+    if (context.scaleNumber >= 0)
+        (new NotesWindow(context.scaleNumber, context.session.dataFile(), context.session.store(), context.mainWindow))
+            ->show();
+})
 
 NotesWindow::NotesWindow(int number, const QString &dataFile, QSettings &settings, QWidget *parent)
     : QWidget(parent, Qt::Window), m_number(number), m_fileName(app::notesFileName(dataFile, number)),

@@ -8,6 +8,27 @@
 
 namespace pondra::test {
 
+Location FarmFolder::penOf(int number)
+{
+    return {QStringLiteral("Farm"), QStringLiteral("Barn"), QStringLiteral("Room"), QStringLiteral("Pen %1").arg(number)};
+}
+
+FarmFolder::FarmFolder(const QString &device, int scales)
+{
+    TScaleList list;
+    for (int n = 1; n <= scales; ++n) {
+        TScale scale = scaleAt(n, QStringLiteral("Scale %1").arg(n), penOf(n));
+        scale.Address = quint8(n);
+        scale.Connection.ConnectType = TScaleConnection::Direct;
+        list.append(scale);
+    }
+    list.SaveToIni(config());
+    QSettings store(settingsFile(), QSettings::IniFormat);
+    store.setValue(QStringLiteral("DefaultDataFileName"), dataFile());
+    store.setValue(QStringLiteral("ScaleIniFileName"), config());
+    store.setValue(QStringLiteral("ComDevice"), device);
+}
+
 TScaleRecord dayRecord(int number, double day, const QString &description, const Location &location, int weight)
 {
     TScaleRecord record;

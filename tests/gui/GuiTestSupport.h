@@ -4,9 +4,12 @@
 #include "model/ScaleList.h"
 
 #include <QList>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace pondra::test {
@@ -56,5 +59,22 @@ void dropOn(QTreeWidget &tree, QTreeWidgetItem *target);
 TScaleRecord dayRecord(int number, double day, const QString &description, const Location &location, int weight = 1000);
 // A scale standing at `location`.
 TScale scaleAt(int number, const QString &description, const Location &location);
+
+// A farm folder with its own settings file: `scales` scales "Scale n" at "Pen n", addresses 1..n,
+// on the direct cable of `device`; the settings name its data and configuration files as default.
+class FarmFolder {
+public:
+    explicit FarmFolder(const QString &device = {}, int scales = 2);
+    QString dataFile() const { return dir.filePath(QStringLiteral("SorvikData.pnd")); }
+    QString config() const { return dir.filePath(QStringLiteral("SorvikConfig.ini")); }
+    QString settingsFile() const { return dir.filePath(QStringLiteral("settings.ini")); }
+    std::unique_ptr<QSettings> settings() const
+    {
+        return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+    }
+    static Location penOf(int number);
+
+    QTemporaryDir dir;
+};
 
 } // namespace pondra::test

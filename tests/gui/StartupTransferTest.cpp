@@ -20,37 +20,14 @@ namespace {
 
 double yesterday() { return DayNumber::wholeDay(DayNumber::today()) - 1; }
 
-// A farm folder with its own settings file: scales on the direct cable of `device`.
-class Farm {
+// The demo farm folder, started as the desktop program with these arguments.
+class Farm : public test::FarmFolder {
 public:
-    explicit Farm(const QString &device, int scales = 2)
-    {
-        TScaleList list;
-        for (int n = 1; n <= scales; ++n) {
-            TScale scale = test::scaleAt(n, QStringLiteral("Scale %1").arg(n),
-                                         {QStringLiteral("Farm"), QStringLiteral("Barn"), QStringLiteral("Room"),
-                                          QStringLiteral("Pen %1").arg(n)});
-            scale.Address = quint8(n);
-            scale.Connection.ConnectType = TScaleConnection::Direct;
-            list.append(scale);
-        }
-        list.SaveToIni(config());
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("DefaultDataFileName"), dataFile());
-        settings.setValue(QStringLiteral("ScaleIniFileName"), config());
-        settings.setValue(QStringLiteral("ComDevice"), device);
-    }
-    QString dataFile() const { return dir.filePath(QStringLiteral("SorvikData.pnd")); }
-    QString config() const { return dir.filePath(QStringLiteral("SorvikConfig.ini")); }
-    QString settingsFile() const { return dir.filePath(QStringLiteral("settings.ini")); }
-
+    using FarmFolder::FarmFolder;
     std::unique_ptr<TMainFrm> start(const QStringList &arguments)
     {
-        return std::make_unique<TMainFrm>(std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat),
-                                          CommandLine::parse(arguments));
+        return std::make_unique<TMainFrm>(settings(), CommandLine::parse(arguments));
     }
-
-    QTemporaryDir dir;
 };
 
 TEST(StartupTransfer, ArgumentsOneTwoTenTransferWithVisitsOffTheWindowThreadThenClose)
@@ -122,9 +99,7 @@ TEST(FeederRows, FollowTheScalesAtStartNewScaleDeleteAndOpen)
         db.SyncFeederRows({1, 9});
         TScaleRecords records;
         for (int n = 1; n <= 3; ++n)
-            records.append(test::dayRecord(n, 45000, QStringLiteral("Scale %1").arg(n),
-                                           {QStringLiteral("Farm"), QStringLiteral("Barn"), QStringLiteral("Room"),
-                                            QStringLiteral("Pen %1").arg(n)}));
+            records.append(test::dayRecord(n, 45000, QStringLiteral("Scale %1").arg(n), Farm::penOf(n)));
         records.SaveToFile(farm.dataFile());
     }
     test::ScriptedDialogs dialogs;

@@ -1,16 +1,15 @@
-#include "gui/StartupTransfer.h"
+#include "session/SessionTransfer.h"
 
 #include "common/Error.h"
-#include "common/Interaction.h"
 #include "transfer/AutomaticTransfer.h"
 
 #include <QThread>
 
-namespace pondra::gui {
+namespace pondra {
 
 namespace {
 
-// Nothing is asked in an unattended run; the messages are kept for debug mode.
+// Nothing is asked of a transfer on a worker thread; its messages are kept for the summary.
 class KeptNotices : public Questions {
 public:
     explicit KeptNotices(QStringList &notices) : m_notices(notices) {}
@@ -23,7 +22,7 @@ private:
 
 } // namespace
 
-StartupTransfer::StartupTransfer(TScaleList scales, TScaleRecords records, QString dataFile, CommsSettings comms,
+SessionTransfer::SessionTransfer(TScaleList scales, TScaleRecords records, QString dataFile, CommsSettings comms,
                                  TransferOptions options, QObject *parent)
     : QObject(parent), m_scales(std::move(scales)), m_dataFile(std::move(dataFile)), m_comms(std::move(comms)),
       m_options(std::move(options))
@@ -31,14 +30,14 @@ StartupTransfer::StartupTransfer(TScaleList scales, TScaleRecords records, QStri
     m_outcome.records = std::move(records);
 }
 
-StartupTransfer::~StartupTransfer()
+SessionTransfer::~SessionTransfer()
 {
-    // The window may go while the transfer runs: its data file is left whole by the engine.
+    // The owner may go while the transfer runs: the engine leaves its data file whole.
     if (m_thread)
         m_thread->wait();
 }
 
-void StartupTransfer::start()
+void SessionTransfer::start()
 {
     m_thread = QThread::create([this] { work(); });
     m_thread->setParent(this);
@@ -50,14 +49,11 @@ void StartupTransfer::start()
     m_thread->start();
 }
 
-bool StartupTransfer::isRunning() const { return m_thread != nullptr; }
-
-void StartupTransfer::work()
+void SessionTransfer::work()
 {
     KeptNotices notices(m_outcome.notices);
-    Progress progress;
     try {
-        m_outcome.result = RunTransfer(m_scales, m_outcome.records, m_dataFile, m_comms, m_options, progress, &notices);
+        m_outcome.result = RunTransfer(m_scales, m_outcome.records, m_dataFile, m_comms, m_options, m_progress, &notices);
     } catch (const Error &e) {
         m_outcome.error = e.message();
     } catch (const std::exception &e) {
@@ -65,4 +61,4 @@ void StartupTransfer::work()
     }
 }
 
-} // namespace pondra::gui
+} // namespace pondra

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "session/ScaleSelection.h"
+#include "transfer/TransferOptions.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace pondra {
+
+class AnimalDatabase;
+class ConnectionManager;
+class SessionTransfer;
+
+// The farm as the program has it open: the settings, the configured scales and their records,
+// the animal database of the data file's folder and the scale link. It is the one owner of that
+// state; the main window, every other window and pondra-cli change it only through here, and it
+// announces each change, so no view keeps a copy that goes stale.
+class FarmSession : public QObject {
+    Q_OBJECT
+public:
+    FarmSession(std::unique_ptr<QSettings> settings, const CommandLine &commandLine, QObject *parent = nullptr);
+    ~FarmSession() override;
+
+    // Start-up: settings, configuration file, data file, Refresh Data, the animal tables. Returns
+    // the errors passed over (only debug mode shows them); the animal tables' own errors are in
+    // tableErrors().
+    QStringList start();
+    const QStringList &tableErrors() const { return m_tableErrors; }
+
+    const app::AppState &state() const { return m_state; }
+    const AppSettings &settings() const { return m_state.settings; }
+    const TScaleList &scales() const { return m_state.scales; }
+    const TScaleRecords &records() const { return m_state.records; }
+    const QString &dataFile() const { return m_state.currentDataFile; }
+    bool debugMode() const { return m_state.debugMode(); }
+    QSettings &store() { return *m_settings; }
+    ConnectionManager &connection() { return *m_connection; }
+    AnimalDatabase &animals() { return *m_animals; }
+
+    // The chosen scales as copies holding their records, combined for the analyses.
+    TScaleList collect(const ScaleSelection &selection) const;
+
+    // File commands. Each returns the read error of a damaged file (what was read stays) or
+    // throws pondra::Error naming the file; the state is announced either way.
+    QString openFile(const QString &dataFile);
+    QString openDefault();
+    void save();
+    void saveAs(const QString &dataFile);
+    void setCurrentAsDefault();
+    void refreshData();
+
+    // The scale list. Each rewrites the configuration file and throws pondra::Error naming it.
+    // A new scale with this description at this location; returns its index in scales().
+    int addScale(const QString &description, const Location &location);
+    // Scales moved in the location tree: index in scales() and new location.
+    void moveScales(const QList<QPair<int, Location>> &moves);
+    void deleteScale(int number);
+    // Changes one scale (by number) and writes it to the configuration file.
+    void editScale(int number, const std::function<void(TScale &)> &edit);
+    // Changes the data collection in memory (`edit` returns whether it changed anything; the
+    // records it changed are marked modified by the edit itself).
+    bool editRecords(const std::function<bool(TScaleRecords &)> &edit);
+
+    // New settings from the Options window; a new language is selected and announced.
+    void applySettings(const AppSettings &settings);
+    void disconnect();
+
+    // A transfer on a worker thread over copies of the scales and records; the session takes
+    // its records when it finishes and announces them. Returns nullptr while one runs.
+    SessionTransfer *startTransfer(const TransferOptions &options);
+    SessionTransfer *runningTransfer() const { return m_transfer.get(); }
+
+    // Closing: the settings kept on closing, then the animal tables close.
+    void end();
+
+signals:
+    void scalesChanged();
+    void recordsChanged();
+    void linkChanged();
+    void settingsChanged();
+    void languageChanged();
+    void filesChanged();
+    // A transfer ended and its records are the session's; `transfer` lives until control returns.
+    void transferFinished(pondra::SessionTransfer *transfer);
+
+private:
+    void pointAnimalTables();
+    void syncFeederRows();
+    void afterOpen();
+    void transferDone();
+
+    std::unique_ptr<QSettings> m_settings;
+    app::AppState m_state;
+    std::unique_ptr<ConnectionManager> m_connection;
+    std::unique_ptr<AnimalDatabase> m_animals;
+    std::unique_ptr<SessionTransfer> m_transfer;
+    QStringList m_tableErrors;
+};
+
+} // namespace pondra
