@@ -1,6 +1,7 @@
 // The settings-driven editor page: conversions to and from the PC's units, only edited members
 // written back, the scale version's hidden and disabled members, and retranslation.
 #include "gui/framework/SettingsEditorPage.h"
+#include "model/Scale.h"
 #include "settings/AppSettings.h"
 
 #include <QComboBox>
@@ -47,11 +48,12 @@ TEST(SettingsEditorPage, WeightsAndTimesConvertAndOnlyEditedMembersAreStored)
     SettingsEditorPage page({&member("GateTriggerWeight"), &member("fixWeight", 3), &member("WeighDelay"),
                              &member("Units")},
                             settings);
-    ScaleSettingGroups groups;
-    groups.ScaleConfig.GateTriggerWeight = 0;
-    groups.ScaleFixSetup.fixWeight[3] = 1364;
-    groups.ScaleConfig.WeighDelay = 75;
-    groups.ScaleConfig.Units = 22;
+    TScale scale;
+    scale.ScaleConfig.GateTriggerWeight = 0;
+    scale.ScaleFixSetup.fixWeight[3] = 1364;
+    scale.ScaleConfig.WeighDelay = 75;
+    scale.ScaleConfig.Units = 22;
+    ScaleSettingGroups groups = ScaleSettingGroups::of(scale);
     page.load(groups, 220);
 
     auto *trigger = qobject_cast<QDoubleSpinBox *>(page.field(member("GateTriggerWeight")));
@@ -83,6 +85,8 @@ TEST(SettingsEditorPage, WeightsAndTimesConvertAndOnlyEditedMembersAreStored)
     EXPECT_EQ(groups.ScaleConfig.WeighDelay, 150);
     EXPECT_EQ(groups.ScaleConfig.Units, 10);
     EXPECT_EQ(groups.ScaleFixSetup.fixWeight[3], 1364);
+    groups.storeInto(scale);
+    EXPECT_EQ(scale.ScaleConfig.GateTriggerWeight, 1363);
 
     // The largest weight the field allows stores the largest the scale holds, not a wrapped one.
     trigger->setValue(trigger->maximum());
