@@ -94,6 +94,19 @@ public:
 
     void operator()(const char *name, const QString &v) { json[QLatin1String(name)] = v; }
     template <class T> void operator()(const char *name, const T &v) { json[QLatin1String(name)] = value(v); }
+    // Elements of an array member gather into one JSON array.
+    template <class G> void setting(const ScaleSetting &s, const G &group)
+    {
+        const QString key = QLatin1String(s.name);
+        const qint64 v = s.value(group);
+        if (s.access.index < 0) {
+            json[key] = v;
+            return;
+        }
+        QJsonArray array = json[key].toArray();
+        array.append(v);
+        json[key] = array;
+    }
     template <class T, class Members> void object(const char *name, const T &v, Members members)
     {
         ToJson inner;
@@ -150,6 +163,24 @@ public:
         }
         m_values.erase(found);
     }
+    template <class G> void setting(const ScaleSetting &s, G &group)
+    {
+        const auto found = m_values.find(QLatin1String(s.name));
+        if (found == m_values.end())
+            return;
+        const qint32 low = s.access.lowest(), high = s.access.highest();
+        if (s.access.index < 0) {
+            s.setValue(group, qint32(number(s.name, found->second, low, high)));
+            m_values.erase(found);
+            return;
+        }
+        const QStringList items = found->second.split(QLatin1Char(','));
+        if (items.size() != s.access.count)
+            throw Error(QStringLiteral("%1 takes %2 values").arg(QLatin1String(s.name)).arg(s.access.count));
+        s.setValue(group, qint32(number(s.name, items[s.access.index], low, high)));
+        if (s.access.index == s.access.count - 1)
+            m_values.erase(found);
+    }
     // Every NAME must have been a member of the block.
     void checkAllUsed() const
     {
@@ -161,14 +192,16 @@ private:
     // A value that does not fit the member's width is refused rather than silently cut.
     template <class T> static T number(const char *name, const QString &text)
     {
-        constexpr qint64 low = std::numeric_limits<T>::min();
-        constexpr qint64 high = std::numeric_limits<T>::max();
+        return T(number(name, text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    }
+    static qint64 number(const char *name, const QString &text, qint64 low, qint64 high)
+    {
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok, 0);
         if (!ok || n < low || n > high)
             throw Error(QStringLiteral("%1: \"%2\" is not a number from %3 to %4")
                             .arg(QLatin1String(name), text).arg(low).arg(high));
-        return T(n);
+        return n;
     }
     std::map<QString, QString> m_values;
 };
@@ -432,7 +465,7 @@ int runProbe(const QCommandLineParser &parser, CliContext &ctx)
     TScale &scale = session->scale();
     TSorvikComms &link = *session->manager->link();
     QDateTime clock;
-    const bool clockRead = Attempt(5, [&] { clock = ReadRTC(link, scale.Address); });
+    const bool clockRead = Attempt([&] { clock = ReadRTC(link, scale.Address); });
     TScaleLiveInfo live;
     const bool infoRead = session->manager->ReadScaleInfo(scale, &live);
     QJsonObject out{{QStringLiteral("Address"), scale.Address}, {QStringLiteral("Version"), scale.Version},

@@ -158,9 +158,23 @@ public:
         JsonMembers io(inner);
         members(io, value);
     }
+    // The elements of an array member arrive one by one and are written as one list.
+    template <class G> void setting(const ScaleSetting &s, const G &group)
+    {
+        if (s.access.index < 0) {
+            m_o.number(s.name, s.value(group));
+            return;
+        }
+        m_elements.append(s.value(group));
+        if (s.access.index == s.access.count - 1) {
+            m_o.numbers(s.name, m_elements);
+            m_elements.clear();
+        }
+    }
 
 private:
     JsonObject &m_o;
+    QList<qint64> m_elements;
 };
 
 void dumpRecord(QByteArray &out, const TScaleRecord &r)

@@ -5,38 +5,29 @@
 // cannot drift apart. `io(name, member)` receives each member (const when the group is);
 // `io.object(name, member, list)` receives a nested group with its own list.
 
-#include "model/ScaleConfigMembers.h"
+#include "model/ScaleSettingsTable.h"
 
 // A member list as a value that can be handed on (a function template cannot be).
 #define PONDRA_MEMBERS(list) [](auto &io, auto &v) { list(io, v); }
 
 namespace pondra::cli {
 
-template <class IO, class C> void configMembers(IO &io, C &c, bool onScaleOnly = false)
+// The members of a settings group come from the settings table: `io.setting(setting, group)`
+// receives each, elements of an array member one by one in order.
+template <class IO, class G> void settingMembers(IO &io, G &group, bool onScaleOnly = false)
 {
-    for (const ScaleConfigMember &member : scaleConfigMembers())
-        if (member.onScale() || !onScaleOnly)
-            member.visit(c, [&](auto &field) { io(member.name(), field); });
+    forEachSetting<std::remove_const_t<G>>([&](const ScaleSetting &s) {
+        if (s.onScale() || !onScaleOnly)
+            io.setting(s, group);
+    });
 }
 
+template <class IO, class C> void configMembers(IO &io, C &c) { settingMembers(io, c); }
 // The configuration members the scale itself carries (a file-only member is the program's own).
-template <class IO, class C> void onScaleConfigMembers(IO &io, C &c) { configMembers(io, c, true); }
-
-template <class IO, class C> void calMembers(IO &io, C &c)
-{
-    io("Channel", c.Channel); io("ValueCal", c.ValueCal); io("ValueZero", c.ValueZero); io("ValueWeight", c.ValueWeight);
-}
-
-template <class IO, class F> void fixedMembers(IO &io, F &f)
-{
-    io("fixWeight", f.fixWeight); io("fixSortLimitCount", f.fixSortLimitCount); io("fixSortGroup", f.fixSortGroup);
-}
-
-template <class IO, class W> void wwMembers(IO &io, W &w)
-{
-    io("WWWeight", w.WWWeight); io("OffsetWeight", w.OffsetWeight); io("SortPercentile", w.SortPercentile);
-    io("WWTrendWindow", w.WWTrendWindow); io("WWMarkGroup", w.WWMarkGroup);
-}
+template <class IO, class C> void onScaleConfigMembers(IO &io, C &c) { settingMembers(io, c, true); }
+template <class IO, class C> void calMembers(IO &io, C &c) { settingMembers(io, c); }
+template <class IO, class F> void fixedMembers(IO &io, F &f) { settingMembers(io, f); }
+template <class IO, class W> void wwMembers(IO &io, W &w) { settingMembers(io, w); }
 
 template <class IO, class T> void tripleMembers(IO &io, T &t)
 {

@@ -5,6 +5,7 @@
 #include "SimScale.h"
 #include "comms/Commands.h"
 #include "comms/CommsError.h"
+#include "comms/ScaleHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,20 @@ TEST_F(SimulatorCommands, EventAndErrorLogsDrainWithTheirPointers)
     EXPECT_TRUE(ReadErrorLog(l, 1).isEmpty());
     // The older scale keeps no visit log.
     EXPECT_EQ(ReadEventLog(l, 2, 0, 26).Records.size(), 0);
+}
+
+TEST_F(SimulatorCommands, AScaleHandleRunsCommandsOnItsOwnScale)
+{
+    const ScaleHandle scale2(*link, 2, 219);
+    EXPECT_EQ(scale2.run(GetVersion), QStringLiteral("V2.19"));
+    EXPECT_EQ(scale2.retried(GetFixedWeight), s2.fixedWeight());
+
+    TScaleFixSetup setup = s2.fixedWeight();
+    setup.fixWeight[0] = 800;
+    scale2.run(SetFixedWeight, setup);
+    EXPECT_EQ(scale2.run(GetFixedWeight).fixWeight[0], 800);
+    EXPECT_NE(GetFixedWeight(*link, 1).fixWeight[0], 800);
+
+    // No scale answers at address 9: every attempt fails and the last failure is thrown on.
+    EXPECT_THROW(ScaleHandle(*link, 9).retried(GetVersion), EComm);
 }

@@ -1,58 +1,13 @@
 #include "comms/Blocks.h"
 
 #include "comms/CommsError.h"
+#include "model/ScaleSettingsTable.h"
 
 namespace pondra::Blocks {
 
 namespace {
 
 // Each layout lists its fields in wire order once; BlockReader decodes and BlockWriter encodes it.
-
-template <class IO, class C> void configLayout(IO &io, C &c)
-{
-    io.u8(c.Address); io.u8(c.Mode); io.u8(c.SortDirection); io.u8(c.Units);
-    io.u8(c.FilterLevel); io.u8(c.TrendWindow); io.u8(c.UIDisplay);
-    io.u16(c.GateTriggerWeight); io.u16(c.DivertGateResetDelay); io.u16(c.ResortDelay);
-    io.u16(c.WeighDelay); io.u16(c.EntranceGateDelay); io.u16(c.EntranceGateReopenTime);
-    io.u16(c.MaxVisitLength); io.u16(c.MarkerDuration);
-    io.u8(c.PigPurgeEnabled); io.u16(c.SortLimitCount); io.u8(c.SortGroup);
-    io.u8(c.fixMarkGroup); io.u8(c.wwMarkGroup); io.u8(c.FilterMode);
-    if (io.holds(29)) {
-        io.u16(c.MaxIdleTime); io.u16(c.IdleSwitchTime); io.u8(c.DynamicGateTrigger);
-        io.u8(c.DynamicGateTriggerValue); io.u8(c.TaggedAnimals); io.u8(c.LogNoTagAnimals);
-    }
-    // A block of 38 (or 47) bytes ends before offset 38 (or 47): those fields take their defaults.
-    if (io.holds(38)) {
-        io.u16(c.AutoMaxIdleTime); io.u16(c.LowerMaxIdleTime); io.u16(c.UpperMaxIdleTime);
-        io.u8(c.DynamicIdleTimeFlag); io.u8(c.IdleKillScaleFlag); io.u8(c.AutoIdleTimePeriods);
-    }
-    if (io.holds(47)) {
-        io.u8(c.HoldCommand); io.u8(c.HoldMaxTime);
-    }
-}
-
-template <class IO, class F> void fixedLayout(IO &io, F &f)
-{
-    for (auto &w : f.fixWeight)
-        io.u16(w);
-    io.u16(f.fixSortLimitCount); io.u8(f.fixSortGroup);
-}
-
-template <class IO, class W> void wwLayout(IO &io, W &w)
-{
-    for (auto &v : w.WWWeight)
-        io.u16(v);
-    for (auto &v : w.OffsetWeight)
-        io.s16(v);
-    for (auto &v : w.SortPercentile)
-        io.u8(v);
-    io.u8(w.WWTrendWindow); io.u8(w.WWMarkGroup);
-}
-
-template <class IO, class C> void calLayout(IO &io, C &c)
-{
-    io.u8(c.Channel); io.u16(c.ValueCal); io.u16(c.ValueZero); io.u16(c.ValueWeight);
-}
 
 template <class IO, class T> void tripleLayout(IO &io, T &t)
 {
@@ -173,32 +128,65 @@ template <class T, class Layout> QByteArray encodeWith(const T &value, Layout la
 
 #define PONDRA_LAYOUT(name) [](auto &io, auto &v) { name(io, v); }
 
+// The settings blocks are laid out by the settings table: each member at its own offset.
+qint32 wireValue(const ReplyData &data, const ScaleSetting &s)
+{
+    if (s.wireBytes() == 1)
+        return data.u8(s.blockOffset);
+    return s.access.isSigned ? qint32(data.s16(s.blockOffset)) : qint32(data.u16(s.blockOffset));
+}
+
+template <class G> void decodeSettings(const ReplyData &data, G &group)
+{
+    forEachSetting<G>([&](const ScaleSetting &s) {
+        if (s.inBlockOfLength(data.size()))
+            s.setValue(group, wireValue(data, s));
+        else if (s.onScale() && s.blockDefault != ScaleSetting::KeepWhenAbsent)
+            s.setValue(group, s.blockDefault);
+    });
+}
+
+template <class G> G decodeSettings(const ReplyData &data)
+{
+    G group{};
+    decodeSettings(data, group);
+    return group;
+}
+
+// A block of `length` bytes carries only the members an older scale's block holds, and no byte
+// from `length` on.
+template <class G> QByteArray encodeSettings(const G &group, int length = 1 << 20)
+{
+    QByteArray bytes;
+    forEachSetting<G>([&](const ScaleSetting &s) {
+        if (!s.inBlockOfLength(length))
+            return;
+        const int end = s.blockOffset + s.wireBytes();
+        if (bytes.size() < end)
+            bytes.resize(end, '\0');
+        const quint32 v = quint32(s.value(group));
+        if (s.wireBytes() == 1) {
+            bytes[s.blockOffset] = char(v);
+        } else {
+            bytes[s.blockOffset] = char(v >> 8);
+            bytes[s.blockOffset + 1] = char(v);
+        }
+    });
+    bytes.truncate(length);
+    return bytes;
+}
+
 } // namespace
 
-void decodeConfig(const ReplyData &data, TScaleConfig &config)
-{
-    config.MaxIdleTime = 120; config.IdleSwitchTime = 5; config.DynamicGateTrigger = 1;
-    config.DynamicGateTriggerValue = 6; config.TaggedAnimals = 0; config.LogNoTagAnimals = 0;
-    config.AutoMaxIdleTime = 30; config.LowerMaxIdleTime = 10; config.UpperMaxIdleTime = 150;
-    config.DynamicIdleTimeFlag = 1; config.IdleKillScaleFlag = 0; config.AutoIdleTimePeriods = 6;
-    BlockReader reader(data);
-    configLayout(reader, config);
-}
+void decodeConfig(const ReplyData &data, TScaleConfig &config) { decodeSettings(data, config); }
+QByteArray encodeConfig(const TScaleConfig &config, int length) { return encodeSettings(config, length); }
 
-QByteArray encodeConfig(const TScaleConfig &config, int length)
-{
-    BlockWriter writer;
-    writer.setLimit(length);
-    configLayout(writer, config);
-    return writer.data();
-}
-
-TScaleFixSetup decodeFixedWeight(const ReplyData &data) { return decodeWith<TScaleFixSetup>(data, 0, PONDRA_LAYOUT(fixedLayout)); }
-QByteArray encodeFixedWeight(const TScaleFixSetup &setup) { return encodeWith(setup, PONDRA_LAYOUT(fixedLayout)); }
-TWWWeightSetup decodeWwWeight(const ReplyData &data) { return decodeWith<TWWWeightSetup>(data, 0, PONDRA_LAYOUT(wwLayout)); }
-QByteArray encodeWwWeight(const TWWWeightSetup &setup) { return encodeWith(setup, PONDRA_LAYOUT(wwLayout)); }
-TScaleCal decodeChannelCal(const ReplyData &data) { return decodeWith<TScaleCal>(data, 0, PONDRA_LAYOUT(calLayout)); }
-QByteArray encodeChannelCal(const TScaleCal &cal) { return encodeWith(cal, PONDRA_LAYOUT(calLayout)); }
+TScaleFixSetup decodeFixedWeight(const ReplyData &data) { return decodeSettings<TScaleFixSetup>(data); }
+QByteArray encodeFixedWeight(const TScaleFixSetup &setup) { return encodeSettings(setup); }
+TWWWeightSetup decodeWwWeight(const ReplyData &data) { return decodeSettings<TWWWeightSetup>(data); }
+QByteArray encodeWwWeight(const TWWWeightSetup &setup) { return encodeSettings(setup); }
+TScaleCal decodeChannelCal(const ReplyData &data) { return decodeSettings<TScaleCal>(data); }
+QByteArray encodeChannelCal(const TScaleCal &cal) { return encodeSettings(cal); }
 
 CountTriple decodeCountTriple(const ReplyData &data, int offset) { return decodeWith<CountTriple>(data, offset, PONDRA_LAYOUT(tripleLayout)); }
 void encodeCountTriple(BlockWriter &out, const CountTriple &triple) { tripleLayout(out, triple); }

@@ -22,8 +22,7 @@ BlockWriter &BlockWriter::tag(const QString &v) { return bytes(Tag::encode(v)); 
 
 BlockWriter &BlockWriter::byte(quint32 v)
 {
-    if (m_bytes.size() < m_limit)
-        m_bytes.append(char(v & 0xFF));
+    m_bytes.append(char(v & 0xFF));
     return *this;
 }
 

@@ -45,8 +45,6 @@ public:
     template <class V> void u32(V &v) { v = V(m_data.u32(m_pos)); m_pos += 4; }
     void tag(QString &v);
     int position() const { return m_pos; }
-    // Whether the block reaches past `offset`.
-    bool holds(int offset) const { return m_data.size() > offset; }
 
 private:
     const ReplyData &m_data;
@@ -63,16 +61,12 @@ public:
     template <class V> BlockWriter &u32(const V &v) { return u16(quint32(v) >> 16).u16(quint32(v) & 0xFFFF); }
     BlockWriter &tag(const QString &v);
     BlockWriter &bytes(const QByteArray &b) { m_bytes.append(b); return *this; }
-    bool holds(int offset) const { return m_limit > offset; }
-    // Fields at or beyond `length` are not written (a shorter block of an older scale).
-    void setLimit(int length) { m_limit = length; }
     const QByteArray &data() const { return m_bytes; }
 
 private:
     BlockWriter &byte(quint32 v);
 
     QByteArray m_bytes;
-    int m_limit = 1 << 20;
 };
 
 // Animal tags travel as 8 bytes, each holding two decimal digits.

@@ -1,6 +1,7 @@
 #include "comms/Commands.h"
 
 #include "comms/CommsError.h"
+#include "comms/Retry.h"
 
 #include <algorithm>
 
@@ -125,23 +126,16 @@ TRankBlock GetRankInfo(TSorvikComms &link, quint8 address, int tableType, int bl
 
 int GetAllRankInfo(TSorvikComms &link, quint8 address, int tableType, SlotArray &classes)
 {
-    constexpr int Attempts = 5;
     classes.clear();
     int count = 0;
     for (int block = 0; block < TRankBlock::Blocks; ++block) {
-        TRankBlock read;
-        for (int attempt = 1;; ++attempt) {
-            try {
-                read = GetRankInfo(link, address, tableType, block);
-                // A late reply for the block before must not be placed here.
-                if (read.Block != block)
-                    throw EComm(CommsText::failure());
-                break;
-            } catch (const EComm &) {
-                if (attempt == Attempts)
-                    throw;
-            }
-        }
+        const TRankBlock read = Retried([&] {
+            TRankBlock reply = GetRankInfo(link, address, tableType, block);
+            // A late reply for the block before must not be placed here.
+            if (reply.Block != block)
+                throw EComm(CommsText::failure());
+            return reply;
+        });
         count = read.Count;
         if (count == 0)
             break;

@@ -11,7 +11,7 @@ namespace pondra {
 
 // The scale's command set: one operation per command byte. Each runs one exchange (two for
 // AccessFunction) and decodes the reply; a failed exchange throws EComm and nothing is decoded.
-// No operation retries: callers do, normally up to 5 attempts.
+// No operation retries: callers do, up to CommsAttempts times (comms/Retry.h).
 namespace Command {
 enum : quint8 {
     FeederStructure = 1, ScaleConfiguration = 2, SetConfiguration = 3, FixedWeight = 4, SetFixed = 5,
@@ -81,7 +81,7 @@ CountTriple GetCustomPenValue(TSorvikComms &link, quint8 address, int low, int h
 // One block of table type 0 "Current Pen", 1 "Previous Pen", 2 "Current Animal" (or 3). A type
 // above 3 is refused without an exchange and gives a count of 0.
 TRankBlock GetRankInfo(TSorvikComms &link, quint8 address, int tableType, int block);
-// Reads blocks 0 to 7 (up to 5 attempts each) into the 800 class counts, stopping at a block whose
+// Reads blocks 0 to 7 (up to CommsAttempts each) into the 800 class counts, stopping at a block whose
 // count is 0; returns the count of the last block read. `classes` is cleared first.
 int GetAllRankInfo(TSorvikComms &link, quint8 address, int tableType, SlotArray &classes);
 void SendDiag(TSorvikComms &link, quint8 address, quint8 code);

@@ -28,18 +28,6 @@ void resume(const QString &folder) { QFile::remove(suspendFile(folder)); }
 
 } // namespace SiblingHandoff
 
-bool Attempt(int attempts, const std::function<void()> &step)
-{
-    for (int i = 0; i < attempts; ++i) {
-        try {
-            step();
-            return true;
-        } catch (const std::exception &) {
-        }
-    }
-    return false;
-}
-
 ConnectionManager::ConnectionManager(TScaleList &list, CommsSettings settings, Questions *questions)
     : m_list(list), m_settings(std::move(settings)), m_questions(questions)
 {
@@ -116,17 +104,23 @@ void ConnectionManager::DisconnectScale()
     stateChanged();
 }
 
+ScaleHandle ConnectionManager::scaleHandle(const TScale &scale) const
+{
+    if (!m_link)
+        throw EComm(CommsText::failure());
+    return ScaleHandle(*m_link, scale.Address, scale.VersionNum);
+}
+
 bool ConnectionManager::ReadScaleInfo(TScale &scale, TScaleLiveInfo *live)
 {
     if (!scale.Connection.Connected)
         return true;
     TScaleLiveInfo ignored;
     TScaleLiveInfo &info = live ? *live : ignored;
-    constexpr int Attempts = 5;
     const quint8 address = scale.Address;
     // Every attempt leaves the communications flag telling how the last exchange went.
     const auto step = [&](const std::function<void(TSorvikComms &)> &read) {
-        return Attempt(Attempts, [&] {
+        return Attempt([&] {
             info.CommsOk = false;
             if (!m_link)
                 throw EComm(CommsText::failure());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "comms/Blocks.h"
+#include "comms/Retry.h"
+#include "comms/ScaleHandle.h"
 #include "comms/SorvikComms.h"
 #include "model/ScaleList.h"
 
@@ -47,7 +49,7 @@ public:
     // Makes `connection` the current one; true only when it already was current and open.
     bool ConnectScale(const TScaleConnection &connection);
     void DisconnectScale();
-    // Reads version, status, configuration, calibration and sort setups into `scale` (5 attempts
+    // Reads version, status, configuration, calibration and sort setups into `scale` (CommsAttempts
     // a step); true when all but the status succeeded, or when the scale is not connected.
     bool ReadScaleInfo(TScale &scale, TScaleLiveInfo *live = nullptr);
     // Writes the settings of the list's scale at `index`; failures end it silently.
@@ -55,6 +57,8 @@ public:
 
     // The open link, or nullptr while offline.
     TSorvikComms *link() const { return m_link.get(); }
+    // The scale on the open link; throws EComm "Comms Failure" when no link is open.
+    ScaleHandle scaleHandle(const TScale &scale) const;
     const CommsSettings &settings() const { return m_settings; }
 
     // Called whenever the connection state changes (the main window's status bar).
@@ -74,8 +78,5 @@ private:
     std::function<void()> m_stateChanged;
     std::function<void(const QString &)> m_callProgress;
 };
-
-// Runs `step` up to `attempts` times until it does not throw; true when one attempt succeeded.
-bool Attempt(int attempts, const std::function<void()> &step);
 
 } // namespace pondra

@@ -3,6 +3,7 @@
 #include "common/DayNumber.h"
 #include "common/Error.h"
 #include "model/ScaleRecords.h"
+#include "model/ScaleSettingsTable.h"
 #include "model/ValueStream.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ public:
         static_assert(std::is_integral_v<T>);
         field = static_cast<T>(m_in.readInteger());
     }
+    void setting(const ScaleSetting &setting, TScaleRecord &r) { setting.setValue(r, m_in.readInteger()); }
     void date(double &field) { field = m_in.readDate(); }
     void text(QString &field) { field = m_in.readString().left(TScaleRecord::MaxTextLength); }
     void slotValues(SlotArray &field)
@@ -72,6 +74,7 @@ public:
         static_assert(std::is_integral_v<T>);
         m_out.writeInteger(qint32(field));
     }
+    void setting(const ScaleSetting &setting, const TScaleRecord &r) { m_out.writeInteger(setting.value(r)); }
     void date(const double &field) { m_out.writeDate(field); }
     void text(const QString &field) { m_out.writeString(field); }
     void slotValues(const SlotArray &field)
@@ -101,70 +104,9 @@ template <typename Io, typename Record> void layout(Io &io, Record &r, int v)
     if (v >= 3)
         io.integer(r.Inventory);
 
-    auto &c = r.ScaleConfig;
-    io.integer(c.Address);
-    io.integer(c.Mode);
-    io.integer(c.SortDirection);
-    io.integer(c.Units);
-    io.integer(c.FilterLevel);
-    if (v >= 7)
-        io.integer(c.FilterMode);
-    io.integer(c.TrendWindow);
-    io.integer(c.UIDisplay);
-    io.integer(c.GateTriggerWeight);
-    if (v >= 1)
-        io.integer(c.DivertGateResetDelay);
-    io.integer(c.ResortDelay);
-    io.integer(c.WeighDelay);
-    io.integer(c.EntranceGateDelay);
-    io.integer(c.EntranceGateReopenTime);
-    io.integer(c.MaxVisitLength);
-    io.integer(c.MarkerDuration);
-    io.integer(c.PigPurgeEnabled);
-    io.integer(c.SortLimitCount);
-    io.integer(c.SortGroup);
-    io.integer(c.fixMarkGroup);
-    io.integer(c.wwMarkGroup);
-    if (v >= 5) {
-        io.integer(c.DynamicGateTrigger);
-        io.integer(c.DynamicGateTriggerValue);
-        io.integer(c.TaggedAnimals);
-        io.integer(c.LogNoTagAnimals);
-    }
-    if (v >= 7) {
-        io.integer(c.MaxIdleTime);
-        io.integer(c.IdleSwitchTime);
-        io.integer(c.AutoMaxIdleTime);
-        io.integer(c.LowerMaxIdleTime);
-        io.integer(c.UpperMaxIdleTime);
-        io.integer(c.DynamicIdleTimeFlag);
-        io.integer(c.IdleKillScaleFlag);
-        io.integer(c.AutoIdleTimePeriods);
-    }
-    if (v >= 8) {
-        io.integer(c.HoldCommand);
-        io.integer(c.HoldMaxTime);
-    }
-
-    io.integer(r.ScaleCal.Channel);
-    io.integer(r.ScaleCal.ValueCal);
-    io.integer(r.ScaleCal.ValueZero);
-    io.integer(r.ScaleCal.ValueWeight);
-
-    for (auto &w : r.ScaleFixSetup.fixWeight)
-        io.integer(w);
-    io.integer(r.ScaleFixSetup.fixSortLimitCount);
-    io.integer(r.ScaleFixSetup.fixSortGroup);
-
-    auto &ww = r.WWWeightSetup;
-    for (auto &w : ww.WWWeight)
-        io.integer(w);
-    for (auto &o : ww.OffsetWeight)
-        io.integer(o);
-    for (auto &p : ww.SortPercentile)
-        io.integer(p);
-    io.integer(ww.WWTrendWindow);
-    io.integer(ww.WWMarkGroup);
+    for (const ScaleSetting &setting : scaleSettings())
+        if (setting.inDataFile(v))
+            io.setting(setting, r);
 
     auto &counts = r.ScaleCountInfo;
     for (auto *triple : {&counts.SortedInfo, &counts.Group1Info, &counts.Group2Info, &counts.Group3Info}) {

@@ -1,7 +1,9 @@
 #include "model/Scale.h"
 
 #include "model/IniFile.h"
+#include "model/ScaleSettingsTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +22,10 @@ public:
     void integer(const char *key, T &field, int fallback)
     {
         field = T(m_ini.readInteger(m_section, QLatin1String(key), fallback));
+    }
+    void setting(const ScaleSetting &setting, TScale &scale)
+    {
+        setting.setValue(scale, m_ini.readInteger(m_section, QLatin1String(setting.iniKey), setting.iniDefault));
     }
     void text(const char *key, QString &field, const QString &fallback, int maxLength = -1)
     {
@@ -55,6 +61,10 @@ public:
         else
             m_ini.writeInteger(m_section, QLatin1String(key), int(field));
     }
+    void setting(const ScaleSetting &setting, const TScale &scale)
+    {
+        m_ini.writeInteger(m_section, QLatin1String(setting.iniKey), setting.value(scale));
+    }
     void text(const char *key, const QString &field, const QString &, int = -1)
     {
         m_ini.writeString(m_section, QLatin1String(key), field);
@@ -64,6 +74,20 @@ private:
     IniFile &m_ini;
     const QString &m_section;
 };
+
+// The settings the file keeps, in the order of their keys in a scale section.
+const QList<const ScaleSetting *> &settingsInFileOrder()
+{
+    static const QList<const ScaleSetting *> order = [] {
+        QList<const ScaleSetting *> list;
+        for (const ScaleSetting &s : scaleSettings())
+            if (s.iniKey)
+                list.append(&s);
+        std::stable_sort(list.begin(), list.end(), [](auto *a, auto *b) { return a->iniOrder < b->iniOrder; });
+        return list;
+    }();
+    return order;
+}
 
 // The keys of a scale section in the order they are written, with the defaults used when
 // reading. One list serves reading and writing, so the two cannot drift apart.
@@ -91,50 +115,8 @@ void visitKeys(Scale &s, Io &io)
     io.integer("Inventory", s.Inventory, 0);
     io.integer("LastStatus", s.LastStatus, 0);
 
-    auto &c = s.ScaleConfig;
-    io.integer("ScaleUnits", c.Units, 0);
-    io.integer("FilterLevel", c.FilterLevel, 0);
-    io.integer("TrendWindow", c.TrendWindow, 0);
-    io.integer("UIDisplay", c.UIDisplay, 0);
-    io.integer("GateTriggerWeight", c.GateTriggerWeight, 0);
-    io.integer("SortGateOpenTime", c.DivertGateResetDelay, 0);
-    io.integer("SortGateCloseTime", c.ResortDelay, 0);
-    io.integer("WeighDelay", c.WeighDelay, 0);
-    io.integer("EntranceGateDelay", c.EntranceGateDelay, 0);
-    io.integer("EntranceGateReopenTime", c.EntranceGateReopenTime, 0);
-    io.integer("MaxVisitLength", c.MaxVisitLength, 0);
-    io.integer("MarkerDuration", c.MarkerDuration, 0);
-    io.integer("OutputOption", c.PigPurgeEnabled, 0);
-    io.integer("SortLimitCount", c.SortLimitCount, 0);
-    io.integer("SortGroup", c.SortGroup, 0);  // shared with fixSortGroup below
-    io.integer("MarkGroup", c.fixMarkGroup, 0);
-    io.integer("wwMarkGroup", c.wwMarkGroup, 0);
-    io.integer("MaxVisitLengthReset", c.MaxVisitLengthReset, 0);
-    io.integer("MaxIdleTime", c.MaxIdleTime, 0);
-    io.integer("IdleSwitchTime", c.IdleSwitchTime, 0);
-    io.integer("FilterMode", c.FilterMode, 0);
-    io.integer("DynamicGateTrigger", c.DynamicGateTrigger, 0);
-    io.integer("DynamicGateTriggerValue", c.DynamicGateTriggerValue, 0);
-    io.integer("TaggedAnimals", c.TaggedAnimals, 0);
-    io.integer("LogNoTagAnimals", c.LogNoTagAnimals, 0);
-    io.integer("AutoMaxIdleTime", c.AutoMaxIdleTime, 30);
-    io.integer("LowerMaxIdleTime", c.LowerMaxIdleTime, 10);
-    io.integer("UpperMaxIdleTime", c.UpperMaxIdleTime, 150);
-    io.integer("DynamicIdleTimeFlag", c.DynamicIdleTimeFlag, 1);
-    io.integer("IdleKillScaleFlag", c.IdleKillScaleFlag, 0);
-    io.integer("AutoIdleTimePeriods", c.AutoIdleTimePeriods, 6);
-
-    io.integer("CalValue", s.ScaleCal.ValueCal, 0);
-    io.integer("EmptyValue", s.ScaleCal.ValueZero, 0);
-    io.integer("WeightValue", s.ScaleCal.ValueWeight, 0);
-
-    auto &f = s.ScaleFixSetup;
-    io.integer("Weight1", f.fixWeight[0], 727);
-    io.integer("Weight2", f.fixWeight[1], 909);
-    io.integer("Weight3", f.fixWeight[2], 1136);
-    io.integer("Weight4", f.fixWeight[3], 1364);
-    io.integer("SortLimit", f.fixSortLimitCount, 0);
-    io.integer("SortGroup", f.fixSortGroup, 3);  // written last, so the file keeps this one
+    for (const ScaleSetting *setting : settingsInFileOrder())
+        io.setting(*setting, s);
 }
 
 } // namespace

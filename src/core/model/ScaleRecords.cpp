@@ -5,6 +5,7 @@
 #include "common/Error.h"
 #include "common/Units.h"
 #include "model/DataFile.h"
+#include "model/ScaleSettingsTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,17 +72,20 @@ private:
     QByteArray m_text;
 };
 
-void exportConfiguration(ExportLine &line, const TScaleConfig &c)
+// The members of a settings group as the export lists them. The configuration lists what the
+// original 29-byte block holds, its address counted from 1.
+template <class G> void exportSettings(ExportLine &line, const G &group)
 {
-    line.number((c.Address & 0x7F) + 1);
-    for (qint64 v : {qint64(c.Mode), qint64(c.SortDirection), qint64(c.Units), qint64(c.FilterLevel),
-                     qint64(c.TrendWindow), qint64(c.UIDisplay), qint64(c.GateTriggerWeight),
-                     qint64(c.DivertGateResetDelay), qint64(c.ResortDelay), qint64(c.WeighDelay),
-                     qint64(c.EntranceGateDelay), qint64(c.EntranceGateReopenTime),
-                     qint64(c.MaxVisitLength), qint64(c.MarkerDuration), qint64(c.PigPurgeEnabled),
-                     qint64(c.SortLimitCount), qint64(c.SortGroup), qint64(c.fixMarkGroup),
-                     qint64(c.wwMarkGroup)})
-        line.number(v);
+    forEachSetting<G>([&](const ScaleSetting &s) {
+        if constexpr (std::is_same_v<G, TScaleConfig>) {
+            if (s.blockOffset == 0)
+                line.number((group.Address & 0x7F) + 1);
+            else if (s.onScale() && s.blockOffset < ConfigBlockLength::Original)
+                line.number(s.value(group));
+        } else {
+            line.number(s.value(group));
+        }
+    });
 }
 
 void exportRecord(ExportLine &line, const TScaleRecord &r, int groups)
@@ -94,23 +98,13 @@ void exportRecord(ExportLine &line, const TScaleRecord &r, int groups)
             line.quoted(*text);
     line.number(r.Number);
     if (groups & TScaleRecords::ExportConfiguration)
-        exportConfiguration(line, r.ScaleConfig);
+        exportSettings(line, r.ScaleConfig);
     if (groups & TScaleRecords::ExportCalibration)
-        line.numbers(std::initializer_list<int>{r.ScaleCal.Channel, r.ScaleCal.ValueCal, r.ScaleCal.ValueZero,
-                                                r.ScaleCal.ValueWeight});
-    if (groups & TScaleRecords::ExportStaticWeight) {
-        line.numbers(r.ScaleFixSetup.fixWeight);
-        line.number(r.ScaleFixSetup.fixSortLimitCount);
-        line.number(r.ScaleFixSetup.fixSortGroup);
-    }
-    if (groups & TScaleRecords::ExportWeightWatcher) {
-        const TWWWeightSetup &ww = r.WWWeightSetup;
-        line.numbers(ww.WWWeight);
-        line.numbers(ww.OffsetWeight);
-        line.numbers(ww.SortPercentile);
-        line.number(ww.WWTrendWindow);
-        line.number(ww.WWMarkGroup);
-    }
+        exportSettings(line, r.ScaleCal);
+    if (groups & TScaleRecords::ExportStaticWeight)
+        exportSettings(line, r.ScaleFixSetup);
+    if (groups & TScaleRecords::ExportWeightWatcher)
+        exportSettings(line, r.WWWeightSetup);
     if (groups & TScaleRecords::ExportGroupCounts) {
         const TScaleCountInfo &c = r.ScaleCountInfo;
         for (const CountTriple *t : {&c.SortedInfo, &c.Group1Info, &c.Group2Info, &c.Group3Info})

@@ -80,7 +80,7 @@ EventTransfer::EventTransfer(ConnectionManager &connection, AnimalDatabase &db, 
 
 EventTransfer::Packet EventTransfer::readPacket(int address, int number)
 {
-    for (int i = 0; i < Attempts; ++i) {
+    for (int i = 0; i < CommsAttempts; ++i) {
         try {
             const TEventLogPacket packet = ReadEventLog(openLink(m_connection), quint8(address), 0, PacketRoom);
             m_log << QStringLiteral("EventLog - Station: %1 - Packet: %2 - Data Available: %3")
@@ -166,7 +166,7 @@ qint64 EventTransfer::run(int address)
                 // A scale that keeps sending the same visits (its log pointer does not move) would
                 // keep the loop going for ever; what it holds waits for the next transfer.
                 repeated = anyNew || packet.records.isEmpty() ? 0 : repeated + 1;
-                if (repeated >= Attempts) {
+                if (repeated >= CommsAttempts) {
                     m_log << QStringLiteral("EventLog - Station: %1 - Packet: %2 - Transfer aborted").arg(address).arg(number);
                     available = 0;
                 }

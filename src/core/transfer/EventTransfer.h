@@ -27,7 +27,6 @@ QString eventsLine(int address, const TEventRecord &event);
 // the staging table is left out.
 class EventTransfer {
 public:
-    static constexpr int Attempts = 5;
     static constexpr int PacketRoom = 26;  // records the program makes room for per packet
 
     EventTransfer(ConnectionManager &connection, AnimalDatabase &db, const QString &dataFile, Progress &progress,

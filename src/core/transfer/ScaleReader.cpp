@@ -141,12 +141,12 @@ TSorvikComms &openLink(const ConnectionManager &connection)
 
 bool ScaleReader::attempt(const std::function<void()> &exchange)
 {
-    return Attempt(Attempts, exchange);
+    return Attempt(exchange);
 }
 
 bool ScaleReader::readInfo(TScale &scale, quint8 &statusBits)
 {
-    for (int i = 0; i < Attempts && m_connection.link(); ++i) {
+    for (int i = 0; i < CommsAttempts && m_connection.link(); ++i) {
         TScaleLiveInfo live;
         if (m_connection.ReadScaleInfo(scale, &live)) {
             statusBits = live.StatusRead ? live.Status.Head.Feederstate : 0;

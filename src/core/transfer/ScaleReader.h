@@ -27,8 +27,6 @@ QString exceptionLine(const TScale &scale, quint8 statusBits);
 // attempts. Cancelling is checked between the steps.
 class ScaleReader {
 public:
-    static constexpr int Attempts = 5;
-
     ScaleReader(ConnectionManager &connection, const TransferSteps &steps, DebugList &debug,
                 std::function<bool()> cancelled);
 
