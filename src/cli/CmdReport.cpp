@@ -37,7 +37,7 @@ struct ReportInput {
     QString configFile;
     TScaleRecords dataFile;
     TScaleList scales;
-    AppSettings user;   // the user's settings, read once
+    AppSettings user;  // the user's settings, read once
     DisplayUnits units;
     double today = 0.0;
 
