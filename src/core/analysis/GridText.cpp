@@ -1,6 +1,7 @@
 #include "analysis/GridText.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QSaveFile>
 
@@ -25,7 +26,7 @@ void saveGridText(const TextTable &table, const QString &fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
         || file.write(gridText(table).toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write the table to \"%1\": %2").arg(fileName, file.errorString()));
+        throw Error(tr("Cannot write the table to \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 } // namespace pondra::analysis

@@ -2,8 +2,8 @@
 
 #include "app/FileRules.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -133,7 +133,7 @@ void setCurrentAsDefault(AppState &state, QSettings &settings)
         settings.sync();
         if (settings.status() != QSettings::NoError) {
             state.settings.ScaleIniFileName = state.currentConfigFile;
-            throw Error(QCoreApplication::translate("TMainFrm", "Unable to write to registry."));
+            throw Error(tr("Unable to write the settings."));
         }
     }
     state.settings.ScaleIniFileName = state.currentConfigFile;

@@ -64,7 +64,7 @@ void saveAs(AppState &state, const QString &dataFile);
 
 // Set Current as Default: the current data file becomes the default; a "temp.ini" configuration
 // is first copied to the data file's name with ".ini" and that path stored as "ScaleIniFileName".
-// Throws pondra::Error("Unable to write to registry.") when the setting cannot be stored.
+// Throws pondra::Error("Unable to write the settings.") when the setting cannot be stored.
 void setCurrentAsDefault(AppState &state, QSettings &settings);
 
 // Deletes the scale with this number and its records (the data becomes modified), rewrites the
