@@ -677,7 +677,7 @@ void ChartHost::print(QPrinter &printer)
 void ChartHost::saveChartAs()
 {
     saveWithDialog(this, tr("Save Chart As"), m_saveName,
-                   {{tr("PNG image (*.png)"), QStringLiteral("png")}, {tr("PDF document (*.pdf)"), QStringLiteral("pdf")}},
+                   {{tr("PNG Files (*.png)"), QStringLiteral("png")}, {tr("PDF Files (*.pdf)"), QStringLiteral("pdf")}},
                    [this](const QString &fileName) { saveChart(fileName); });
 }
 
