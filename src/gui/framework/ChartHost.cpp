@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pondra::gui {
@@ -27,6 +28,7 @@ namespace {
 constexpr int TitleRow = 0;
 constexpr int LegendRow = 2;
 constexpr int AxisTitlePoints = 12;
+constexpr int MaxOutlinedBars = 1000;
 const QString Overlay = QStringLiteral("overlay");
 
 // The unit an axis title names in parentheses, with what follows them: "Weight (lbs)" gives
@@ -275,7 +277,7 @@ QCPGraph *ChartHost::addLine(const analysis::PointSeries &series, const LineStyl
         keys.append(p.x());
         values.append(p.y());
     }
-    graph->setData(keys, values);
+    graph->setData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
     const QColor colour = seriesColour(series.colour, m_seriesCount++);
     graph->setPen(QPen(colour, style.width, style.dashed ? Qt::DashLine : Qt::SolidLine));
     graph->setLineStyle(style.draw == LineStyle::Points ? QCPGraph::lsNone : QCPGraph::lsLine);
@@ -297,9 +299,10 @@ QCPBars *ChartHost::newBars(QCPAxis *keyAxis, QCPAxis *valueAxis, const QList<QP
         keys.append(horizontal ? p.y() : p.x());
         values.append(horizontal ? p.x() : p.y());
     }
-    bars->setData(keys, values);
+    bars->setData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
     bars->setWidth(width);
-    bars->setPen(QPen(colour.darker(130)));
+    // Outlines cost more than the bars themselves, and thousands of bars are too thin to show them.
+    bars->setPen(points.size() > MaxOutlinedBars ? QPen(Qt::NoPen) : QPen(colour.darker(130)));
     bars->setBrush(colour);
     return bars;
 }

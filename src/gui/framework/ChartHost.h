@@ -33,7 +33,7 @@ enum class AxisKind {
 struct LineStyle {
     enum Draw { Line, Points, LineAndPoints };
     Draw draw = Line;
-    double width = 1.5;    // pixels
+    double width = 1.0;    // pixels; wider lines draw some 50 times slower on long series
     bool dashed = false;   // regression lines
     double pointSize = 6;  // pixels
 };
