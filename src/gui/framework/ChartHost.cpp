@@ -91,6 +91,7 @@ ChartHost::ChartHost(QWidget *parent)
 
     m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     m_plot->setAutoAddPlottableToLegend(false);
+    m_plot->setNoAntialiasingOnDrag(true);
     m_plot->setMouseTracking(true);
     m_plot->installEventFilter(this);
     m_title = new QCPTextElement(m_plot, QString(), QFont(font().family(), 14, QFont::Bold));
