@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include "animals/AnimalDatabase.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
 #include "common/Interaction.h"
 #include "settings/AppSettings.h"
@@ -125,6 +126,8 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
         }
     }
 
+    // From reading the data file to writing the configuration, no other run writes them.
+    const DataFileLock lock(dataFile);
     TScaleRecords records;
     try {
         records.LoadFromFile(dataFile);

@@ -386,6 +386,7 @@ void TMainFrm::BuildTree()
 
 void TMainFrm::UpdateMenus()
 {
+    app::followChanges(m_state);  // unsaved changes keep the data file locked for other runs
     app::SelectionState selection;
     const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
     selection.selectedCount = int(selected.size());

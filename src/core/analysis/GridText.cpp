@@ -1,8 +1,7 @@
 #include "analysis/GridText.h"
 
-#include "common/Error.h"
+#include "common/SafeSave.h"
 
-#include <QSaveFile>
 
 namespace pondra::analysis {
 
@@ -22,10 +21,7 @@ QString gridText(const TextTable &table)
 
 void saveGridText(const TextTable &table, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
-        || file.write(gridText(table).toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write the table to \"%1\": %2").arg(fileName, file.errorString()));
+    saveFile(fileName, gridText(table).toUtf8());
 }
 
 } // namespace pondra::analysis

@@ -24,6 +24,20 @@ QString scaleSectionName(int number)
     return QStringLiteral("Scale %1").arg(number);
 }
 
+// Removes the keys of the scale's section that writing the scale does not write: left over from
+// an earlier connection type or version. Comments in the section stay.
+void dropKeysNotWritten(IniFile &ini, const TScale &scale)
+{
+    IniFile written{QString()};
+    scale.SaveToIni(written);
+    QSet<QString> wanted;
+    for (const QString &key : written.keys(scale.SectionName))
+        wanted.insert(key.toLower());
+    for (const QString &key : ini.keys(scale.SectionName))
+        if (!wanted.contains(key.toLower()))
+            ini.deleteKey(scale.SectionName, key);
+}
+
 } // namespace
 
 QString TScaleList::unusedSectionName(int preferred) const
@@ -66,11 +80,20 @@ void TScaleList::SaveToIni(const QString &fileName)
     m_fileName = fileName;
     giveUniqueSectionNames();
     IniFile ini(fileName);
-    for (const QString &section : ini.sections())
-        if (isScaleSection(section))
+    // The scales' sections are updated in place, so the comments and sections around them stay
+    // and a file whose scales did not change is not written at all.
+    QSet<QString> listed;
+    for (const TScale &scale : m_scales)
+        listed.insert(scale.SectionName);
+    const QStringList present = ini.sections();
+    for (const QString &section : present)
+        if (isScaleSection(section) && !listed.contains(section))
             ini.eraseSection(section);
+    const QSet<QString> spelt(present.cbegin(), present.cend());
     for (const TScale &scale : m_scales) {
-        ini.eraseSection(scale.SectionName);  // an ignored section spelt in other case
+        if (!spelt.contains(scale.SectionName))
+            ini.eraseSection(scale.SectionName);  // an ignored section spelt in other case
+        dropKeysNotWritten(ini, scale);
         scale.SaveToIni(ini);
     }
     ini.save();
