@@ -70,5 +70,26 @@ TEST(CliTransfer, ExitStatusTellsWhetherEveryScaleTransferredOrTheRunCouldNotSta
     EXPECT_EQ(farm.transfer(sim.device()).exitCode, 2);
 }
 
+TEST(CliTransfer, ARunThatReachesNoScaleLeavesTheConfigurationAndLinkedFilesAlone)
+{
+    CliFarm farm(1);
+    // A hand-written comment and a repeated section, which a rewrite would drop.
+    const QByteArray config = "; office copy\n" + readAll(farm.config()) + "\n[Scale 1]\nNote=kept\n";
+    writeAll(farm.config(), config);
+    const quint64 identity = fileIdentity(farm.config());
+    // A working file planted as a link to a file outside the data folder.
+    QTemporaryDir elsewhere;
+    writeAll(elsewhere.filePath(QStringLiteral("precious")), "not the farm's");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("precious")), farm.folder.filePath(QStringLiteral("lastTransfer.pnt"))));
+
+    const ProcessResult run = farm.transfer(farm.folder.filePath(QStringLiteral("no-such-tty")));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("lastTransfer.pnt")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("outside the folder")) << run.err.toStdString();
+    EXPECT_EQ(readAll(farm.config()), config);
+    EXPECT_EQ(fileIdentity(farm.config()), identity);
+    EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("precious"))), QByteArray("not the farm's"));
+}
+
 } // namespace
 } // namespace pondra::test

@@ -24,17 +24,30 @@ QString scaleSectionName(int number)
     return QStringLiteral("Scale %1").arg(number);
 }
 
-// Removes the keys of the scale's section that writing the scale does not write: left over from
-// an earlier connection type or version. Comments in the section stay.
-void dropKeysNotWritten(IniFile &ini, const TScale &scale)
+// The lower-cased keys `scale` writes into its section.
+QSet<QString> keysWritten(const TScale &scale)
 {
     IniFile written{QString()};
     scale.SaveToIni(written);
-    QSet<QString> wanted;
+    QSet<QString> keys;
     for (const QString &key : written.keys(scale.SectionName))
-        wanted.insert(key.toLower());
+        keys.insert(key.toLower());
+    return keys;
+}
+
+// Removes the program's keys that writing the scale leaves out (a modem's number after the
+// scale moved to the cable); keys the program does not know and comments stay.
+void dropKeysNotWritten(IniFile &ini, const TScale &scale)
+{
+    static const QSet<QString> known = [] {
+        TScale everyKey;  // a modem scale writes every key there is
+        everyKey.SectionName = QStringLiteral("Scale");
+        everyKey.Connection.ConnectType = TScaleConnection::Modem;
+        return keysWritten(everyKey);
+    }();
+    const QSet<QString> wanted = keysWritten(scale);
     for (const QString &key : ini.keys(scale.SectionName))
-        if (!wanted.contains(key.toLower()))
+        if (known.contains(key.toLower()) && !wanted.contains(key.toLower()))
             ini.deleteKey(scale.SectionName, key);
 }
 
