@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <optional>
+
 namespace pondra::cli {
 
 namespace {
@@ -127,7 +129,13 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
     }
 
     // From reading the data file to writing the configuration, no other run writes them.
-    const DataFileLock lock(dataFile);
+    std::optional<DataFileLock> lock;
+    try {
+        lock.emplace(dataFile);
+    } catch (const Error &e) {
+        ctx.err << "pondra-cli transfer: " << e.message() << '\n';
+        return ExitCannotStart;
+    }
     TScaleRecords records;
     try {
         records.LoadFromFile(dataFile);

@@ -1,5 +1,8 @@
 #include "TransferFixture.h"
 
+#include "common/DataFileLock.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -89,6 +92,24 @@ TEST(CliTransfer, ARunThatReachesNoScaleLeavesTheConfigurationAndLinkedFilesAlon
     EXPECT_EQ(readAll(farm.config()), config);
     EXPECT_EQ(fileIdentity(farm.config()), identity);
     EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("precious"))), QByteArray("not the farm's"));
+}
+
+TEST(CliTransfer, ASecondTransferWaitsForTheFirstThenStopsNamingIt)
+{
+    SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1")});
+    CliFarm farm(1);
+    {
+        const DataFileLock firstRun(farm.dataFile());
+        const ProcessResult second = farm.transfer(sim.device());
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_TRUE(second.err.contains(QStringLiteral("is in use by test_transfer (process %1)")
+                                            .arg(QCoreApplication::applicationPid()).toUtf8()))
+            << second.err.toStdString();
+        EXPECT_FALSE(QFile::exists(farm.dataFile()));
+    }
+    const ProcessResult after = farm.transfer(sim.device());
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(farm.records().count(), 1);
 }
 
 } // namespace
