@@ -695,12 +695,14 @@ TEST_F(DataFileOnDisk, ReadsInBlocksAndAFileCutShortWhileReadIsAStreamReadError)
             r.DailyHits.set(slot, 1000 + slot);
         many.append(r);
     }
+    // A text longer than a block makes the block grow while records sit in it.
+    many[600].Description = QString(3 << 20, QLatin1Char('d'));
     many.SaveToFile(path("big.pnd"));
-    const QByteArray bytes = test::readAll(path("big.pnd"));
-    ASSERT_GT(bytes.size(), 2 << 20);
     TScaleRecords loaded;
     loaded.LoadFromFile(path("big.pnd"));
-    EXPECT_EQ(DataFile::encode(loaded), bytes);
+    ASSERT_EQ(loaded.count(), many.count());
+    many[600].Description.truncate(TScaleRecord::MaxTextLength);
+    EXPECT_EQ(DataFile::encode(loaded), DataFile::encode(many));
 
     // Cut in place after it was opened, as a restore by copying over it does.
     QFile file(path("big.pnd"));
@@ -713,7 +715,7 @@ TEST_F(DataFileOnDisk, ReadsInBlocksAndAFileCutShortWhileReadIsAStreamReadError)
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QString::fromLatin1(DataFile::StreamReadError));
     }
-    EXPECT_LT(loaded.count(), 500);
+    EXPECT_LT(loaded.count(), many.count());
 }
 
 TEST_F(DataFileOnDisk, OnlyARegularFileIsRead)

@@ -60,12 +60,15 @@ void ValueReader::refill(qint64 bytes)
     // Checked against what the file holds before anything is allocated.
     if (!m_device || bytes > remaining())
         streamEnded();
+    // The unread rest of the block moves to its front (the block may grow, and move, first).
     const qint64 kept = m_end - m_pos;
+    const qint64 offset = kept > 0 ? m_pos - reinterpret_cast<const quint8 *>(m_block.constData()) : 0;
     const qint64 wanted = std::max<qint64>(bytes, std::min<qint64>(BlockSize, remaining()));
     if (m_block.size() < wanted)
         m_block.resize(std::max<qint64>(wanted, BlockSize));
     char *start = m_block.data();
-    std::memmove(start, m_pos, size_t(kept));
+    if (kept > 0)
+        std::memmove(start, start + offset, size_t(kept));
     qint64 filled = kept;
     while (filled < wanted) {
         const qint64 got = m_device->read(start + filled, wanted - filled);
