@@ -42,13 +42,19 @@ struct Section {
                 if (!keyIndex.contains(lines[i].key.toLower()))  // the first of repeated keys
                     keyIndex.insert(lines[i].key.toLower(), i);
     }
-    // Where a new key goes: after the last entry, before trailing comments and blank lines.
+    // Where a new key goes: after the last entry (comments after it may belong to the next
+    // section), else before the blank lines that end the section.
     qsizetype insertionPoint() const
     {
         qsizetype at = lines.size();
         while (at > 0 && lines[at - 1].key.isEmpty())
             --at;
-        return at > 0 ? at : lines.size();
+        if (at > 0)
+            return at;
+        at = lines.size();
+        while (at > 0 && lines[at - 1].text.trimmed().isEmpty())
+            --at;
+        return at;
     }
 };
 
