@@ -52,10 +52,8 @@ QString sinceText(const QDateTime &time)
     const QString shown = QDir::toNativeSeparators(dataFile);
     const QString lockName = DataFileLock::lockFileName(dataFile);
     if (lock.error() != QLockFile::LockFailedError)
-        throw Error(QStringLiteral("Cannot lock the data file \"%1\" for writing: \"%2\" cannot be made (%3).")
-                        .arg(shown, QDir::toNativeSeparators(lockName),
-                             lock.error() == QLockFile::PermissionError ? QStringLiteral("the folder is read-only")
-                                                                        : QStringLiteral("unknown error")));
+        throw Error(QStringLiteral("Cannot lock the data file \"%1\" for writing: \"%2\" cannot be made.")
+                        .arg(shown, QDir::toNativeSeparators(lockName)));
     qint64 pid = 0;
     QString host, program;
     lock.getLockInfo(&pid, &host, &program);
@@ -68,25 +66,35 @@ QString sinceText(const QDateTime &time)
 
 } // namespace
 
-DataFileLock::DataFileLock(const QString &dataFile, std::chrono::milliseconds wait) : m_key(keyOf(dataFile))
+DataFileLock::DataFileLock(const QString &dataFile, std::chrono::milliseconds wait)
 {
+    if (dataFile.isEmpty())
+        return;  // no file, nothing to share
+    const QString key = keyOf(dataFile);
     QMutexLocker guard(&heldMutex);
-    Held &held = heldLocks()[m_key];
+    Held &held = heldLocks()[key];
     if (held.holders == 0) {
-        auto file = std::make_unique<QLockFile>(lockFileName(m_key));
+        auto file = std::make_unique<QLockFile>(lockFileName(key));
         // A writer holds the lock however long it works; only a dead holder's lock is stale.
         file->setStaleLockTime(0);
         if (!file->tryLock(int(wait.count()))) {
-            heldLocks().erase(m_key);
+            heldLocks().erase(key);
+            // In a folder nobody may write, no other run can write the data file either; what
+            // this run writes elsewhere (a configuration file) goes ahead as before.
+            if (file->error() == QLockFile::PermissionError)
+                return;
             refuse(dataFile, *file);
         }
         held.file = std::move(file);
     }
     ++held.holders;
+    m_key = key;
 }
 
 DataFileLock::~DataFileLock()
 {
+    if (m_key.isEmpty())
+        return;
     QMutexLocker guard(&heldMutex);
     auto found = heldLocks().find(m_key);
     if (found != heldLocks().end() && --found->second.holders == 0)

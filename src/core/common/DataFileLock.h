@@ -13,7 +13,7 @@ namespace pondra {
 class DataFileLock {
 public:
     // Takes the lock, waiting up to waitTime() for another holder to finish; throws pondra::Error
-    // naming the holder when it does not, or naming the folder when no lock can be made there.
+    // naming the holder when it does not. A folder nobody may write in needs no lock.
     explicit DataFileLock(const QString &dataFile) : DataFileLock(dataFile, waitTime()) {}
     DataFileLock(const QString &dataFile, std::chrono::milliseconds wait);
     ~DataFileLock();
