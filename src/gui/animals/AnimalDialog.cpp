@@ -6,6 +6,7 @@
 #include "gui/framework/JobBar.h"
 #include "session/FarmSession.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -42,7 +43,7 @@ void AnimalDialog::runOnTables(const QString &title, std::function<void(AnimalDa
 {
     const QString folder = m_session.animals().folder();
     auto cancelled = std::make_shared<bool>(false);
-    m_buttons->setEnabled(false);
+    setButtonsEnabled(false);
     m_jobBar->run(
         title,
         [folder, work = std::move(work), cancelled](Progress &progress) {
@@ -52,9 +53,17 @@ void AnimalDialog::runOnTables(const QString &title, std::function<void(AnimalDa
             *cancelled = progress.isCancelled();
         },
         [this, done = std::move(done), cancelled](const QString &error) {
-            m_buttons->setEnabled(true);
+            setButtonsEnabled(true);
             done(error, *cancelled);
         });
+}
+
+void AnimalDialog::setButtonsEnabled(bool enabled)
+{
+    // Cancel stays: it asks the running work to stop.
+    for (QAbstractButton *button : m_buttons->buttons())
+        if (m_buttons->buttonRole(button) != QDialogButtonBox::RejectRole)
+            button->setEnabled(enabled);
 }
 
 void AnimalDialog::warn(const QString &text) { dialogs().warning(this, windowTitle(), text); }

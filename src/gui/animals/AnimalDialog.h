@@ -44,6 +44,8 @@ protected:
     void runOnTables(const QString &title, std::function<void(AnimalDatabase &, Progress &)> work,
                      std::function<void(const QString &error, bool cancelled)> done);
     void warn(const QString &text);
+    // The buttons that start work, off while work runs.
+    void setButtonsEnabled(bool enabled);
     bool confirm(const QString &text, QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
     void reject() override;
 

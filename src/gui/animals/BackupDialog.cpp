@@ -230,13 +230,11 @@ void TableRepairDialog::rebuild()
     const QString path = m_table->text();
     auto result = std::make_shared<RebuildResult>();
     session().closeAnimalTables();  // no connection may hold the file while it is rebuilt
-    m_verify->setEnabled(false);
-    m_rebuild->setEnabled(false);
-    buttons()->setEnabled(false);
+    setButtonsEnabled(false);
     jobBar().run(tr("Rebuilding..."), [path, result](Progress &) { *result = rebuildTable(path); },
                  [this, result](const QString &error) {
                      session().reopenAnimalTables();
-                     buttons()->setEnabled(true);
+                     setButtonsEnabled(true);
                      showTable();
                      if (!error.isEmpty() || !result->success) {
                          showMessage(tr("Rebuild was not successful.") + QLatin1Char('\n') + (error.isEmpty() ? result->detail : error),
