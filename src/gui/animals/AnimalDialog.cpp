@@ -4,6 +4,7 @@
 #include "common/DateFormat.h"
 #include "gui/UserDialogs.h"
 #include "gui/framework/JobBar.h"
+#include "gui/framework/SessionFollower.h"
 #include "session/FarmSession.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,7 @@ namespace pondra::gui {
 AnimalDialog::AnimalDialog(FarmSession &session, const QString &name, QWidget *parent)
     : QDialog(parent), m_session(session)
 {
-    setObjectName(name);
+    new SessionFollower(*this, session, name);  // position, size and ticks kept by name
     setAttribute(Qt::WA_DeleteOnClose);
     m_body = new QVBoxLayout;
     m_jobBar = new JobBar(this);
