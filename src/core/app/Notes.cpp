@@ -1,8 +1,8 @@
 #include "app/Notes.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -26,7 +26,7 @@ void saveNotes(const QString &fileName, const QStringList &lines)
     for (const QString &line : lines)
         bytes += line.toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QCoreApplication::translate("Notes", "Cannot write the notes file %1: %2").arg(fileName, file.errorString()));
+        throw Error(tr("Cannot write the notes file %1: %2").arg(fileName, file.errorString()));
 }
 
 } // namespace pondra::app

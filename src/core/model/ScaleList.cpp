@@ -1,6 +1,7 @@
 #include "model/ScaleList.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 #include "model/IniFile.h"
 
 #include <QSet>
@@ -40,7 +41,7 @@ QString TScaleList::unusedSectionName(int preferred) const
 const QString &TScaleList::requireFileName() const
 {
     if (m_fileName.isEmpty())
-        throw Error(QStringLiteral("No scale configuration file is chosen, so the scale cannot be saved."));
+        throw Error(tr("No scale configuration file is chosen, so the scale cannot be saved."));
     return m_fileName;
 }
 

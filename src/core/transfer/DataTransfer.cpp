@@ -1,6 +1,7 @@
 #include "transfer/DataTransfer.h"
 
 #include "animals/AnimalDatabase.h"
+#include "common/Texts.h"
 #include "comms/ConnectionManager.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
@@ -76,7 +77,7 @@ bool DataTransfer::askRepeat(const TScale &scale, const TransferOptions &options
         return true;
     if (DayNumber::wholeDay(DayNumber::today()) > DayNumber::wholeDay(scale.LastData) + 1)
         return true;
-    return m_questions->ask(QStringLiteral("Data already transferred for today, repeat?")) == Answer::Yes;
+    return m_questions->ask(tr("Data already transferred for today, repeat?")) == Answer::Yes;
 }
 
 TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOptions &options)
@@ -93,7 +94,7 @@ TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOpti
     } catch (const Error &e) {
         fileFailure(QStringLiteral("Unable to load tmpTransfer.pnt"), e.message(), debug);
         if (m_questions && !debug.enabled())
-            m_questions->notify(QStringLiteral("Unable to load tmpTransfer.pnt"));
+            m_questions->notify(tr("Unable to load tmpTransfer.pnt"));
     }
     if (!options.overwriteBuffer) {
         try {
@@ -123,7 +124,7 @@ TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOpti
     }
     m_result.cancelled = m_cancel;
     if (m_failure)
-        m_progress.setStatus(QStringLiteral("Data transfer failed"));
+        m_progress.setStatus(tr("Data transfer failed"));
     finishFiles(files, debug);
     if (!wasConnected)
         m_connection.DisconnectScale();
@@ -159,7 +160,7 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
         m_cancel = true;
         m_failure = true;
         m_result.connectionFailed = true;
-        outcome.reason = QStringLiteral("No connection to the scale");
+        outcome.reason = tr("No connection to the scale");
         return outcome;
     }
 
@@ -167,7 +168,7 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
     quint8 statusBits = 0;
     if (!reader.readInfo(scale, statusBits)) {
         m_failure = true;
-        outcome.reason = QStringLiteral("Read from scale failed");
+        outcome.reason = tr("Read from scale failed");
     } else if (const QString line = exceptionLine(scale, statusBits); !line.isEmpty()) {
         m_result.exceptions << line;
     }

@@ -1,6 +1,7 @@
 #include "transfer/TransferFiles.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ void saveText(const QString &path, QByteArray text, const QStringList &lines)
         text += line.toUtf8() + '\n';
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Error(tr("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 } // namespace
@@ -38,7 +39,7 @@ void appendLines(const QString &path, const QStringList &lines)
     QByteArray text;
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), old.errorString()));
+            throw Error(tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), old.errorString()));
         text = old.readAll();
         if (!text.isEmpty() && !text.endsWith('\n'))
             text += '\n';
