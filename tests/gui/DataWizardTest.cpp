@@ -102,7 +102,10 @@ TEST(DataWizards, MergeAddsExactlyTheChosenDaysAndKeepsTheFarmsOwn)
     wizard->next();  // scale 1: all its 14 days
     chooseDays(*wizard, {yesterday() - 12, yesterday() - 13, yesterday()});  // scale 2: two new days, one held
     wizard->next();
-    EXPECT_TRUE(wizard->findChild<QLabel *>(QStringLiteral("Summary"))->text().contains(QStringLiteral("17 records")));
+    const QString summary = wizard->findChild<QLabel *>(QStringLiteral("Summary"))->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("17 records: 14 days of 2 scales"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("6 records will be added"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("11 days the farm's data already holds"))) << summary.toStdString();
     ASSERT_TRUE(finish(*wizard));
 
     // Scale 1 gains its four older days, scale 2 the two it did not hold; the farm's days win.

@@ -163,7 +163,7 @@ TableRepairDialog::TableRepairDialog(FarmSession &session, QWidget *parent)
     : AnimalDialog(session, QStringLiteral("TableRepair"), parent)
 {
     setWindowTitle(tr("Table Repair"));
-    m_table = new QLineEdit(animalTableFile(session.animals().folder(), QStringLiteral("ErrorLog.db")), this);
+    m_table = new QLineEdit(session.animals().filePath(AnimalTable::ErrorLog), this);
     m_table->setObjectName(QStringLiteral("TableFile"));
     auto *label = new QLabel(tr("&Table Name:"), this);
     label->setBuddy(m_table);

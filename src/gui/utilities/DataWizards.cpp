@@ -111,10 +111,22 @@ bool MergeWizard::loadMergeFile()
 
 QString MergeWizard::summaryText() const
 {
-    return tr("Merging %1 of %2 into %3. A day the farm's data already holds for a scale keeps the farm's "
-              "record; the merged scales take the numbers of the farm's scales at the same place. "
-              "Only restoring a copy of the data file undoes the merge.")
-        .arg(summaryOf(listedRecords(), choice()), fileEdit()->text(), session().dataFile());
+    // A trial run on a copy says exactly what the merge will add, keep and renumber.
+    TScaleRecords trial = session().records();
+    Progress progress;
+    const utilities::MergeResult result =
+        utilities::mergeDays(trial, session().scales(), listedRecords(), choice(), progress);
+    QStringList lines{tr("Chosen in %1: %2.").arg(fileEdit()->text(), summaryOf(listedRecords(), choice())),
+                      tr("%1 records will be added to %2; %3 days the farm's data already holds keep the farm's "
+                         "record.")
+                          .arg(result.added)
+                          .arg(session().dataFile())
+                          .arg(result.dropped)};
+    for (auto it = result.numbers.cbegin(); it != result.numbers.cend(); ++it)
+        if (it.key() != it.value() && !choice().days(it.key()).isEmpty())
+            lines << tr("Scale %1 of the file becomes scale %2.").arg(it.key()).arg(it.value());
+    lines << tr("Only restoring a copy of the data file undoes the merge.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 void MergeWizard::startWork()
