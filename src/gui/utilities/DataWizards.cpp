@@ -203,7 +203,7 @@ void ExtractWizard::startWork()
     const TScaleRecords records = listedRecords();
     const TScaleList scales = listed();
     const utilities::DayChoice chosen = choice();
-    const QString file = fileEdit()->text();
+    const QString file = fileEdit()->text().trimmed();
     runFileWork(tr("Extracting data..."), file, [records, scales, chosen](const QString &part) {
         utilities::extractDays(records, scales, chosen, part);
     });

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -79,6 +80,8 @@ DayWizard::DayWizard(FarmSession &session, const QString &name, const Texts &tex
     setObjectName(name);
     setWindowTitle(tr(texts.caption));
     setOption(QWizard::HaveHelpButton, false);
+    // The bar's own Cancel throws the result away as the wizard's Cancel does.
+    connect(jobBar().cancelButton(), &QPushButton::clicked, this, [this] { m_cancelAsked = true; });
 }
 
 QString DayWizard::scaleItemText(const TScale &scale)
