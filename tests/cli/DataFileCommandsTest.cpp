@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,7 +56,7 @@ QTemporaryDir *DataFileCommands::farm = nullptr;
 
 TEST_F(DataFileCommands, EveryCommandHasHelp)
 {
-    for (const char *command : {"dump", "info", "copy", "export", "demo-farm"}) {
+    for (const char *command : {"dump", "info", "copy", "export", "merge", "extract", "delete-days", "demo-farm"}) {
         const auto result = runProgram(Cli, {QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_TRUE(result.out.contains("Usage")) << command;
@@ -236,6 +238,40 @@ TEST_F(DataFileCommands, ASecondWriterIsToldWhoHoldsTheFile)
     EXPECT_EQ(test::readAll(scratch("held.pnd")), test::readAll(dataFile()));
 }
 
+TEST_F(DataFileCommands, MergeExtractAndDeleteDaysWorkOnChosenDays)
+{
+    auto count = [&](const QString &file) {
+        const auto dump = runProgram(Cli, {QStringLiteral("dump"), file});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        return QJsonDocument::fromJson(dump.out).array().size();
+    };
+    const QString day = QDate::currentDate().addDays(-2).toString(Qt::ISODate);
+    const QString part = scratch("part.pnd");
+    auto extract = runProgram(Cli, {QStringLiteral("extract"), dataFile(), part, QStringLiteral("--scale"),
+                                    QStringLiteral("1"), QStringLiteral("--day"), QStringLiteral("3:") + day});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err.toStdString();
+    EXPECT_EQ(count(part), 10 + 1);
+
+    // Merging the part back adds nothing: every day of it is already there.
+    const QString whole = scratch("whole.pnd");
+    QFile::copy(dataFile(), whole);
+    auto merge = runProgram(Cli, {QStringLiteral("merge"), whole, part, QStringLiteral("--scale"), QStringLiteral("1"),
+                                  QStringLiteral("--scale"), QStringLiteral("3")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
+    EXPECT_TRUE(merge.out.contains("Merged 0 records")) << merge.out.toStdString();
+    EXPECT_EQ(count(whole), 30);
+
+    auto remove = runProgram(Cli, {QStringLiteral("delete-days"), whole, QStringLiteral("--scale"), QStringLiteral("1"),
+                                   QStringLiteral("--day"), QStringLiteral("3:") + day});
+    ASSERT_EQ(remove.exitCode, 0) << remove.err.toStdString();
+    EXPECT_EQ(count(whole), 30 - 11);
+    // Into an empty file the part's days all go.
+    merge = runProgram(Cli, {QStringLiteral("merge"), whole, part, QStringLiteral("--scale"), QStringLiteral("1"),
+                             QStringLiteral("--scale"), QStringLiteral("3")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
+    EXPECT_EQ(count(whole), 30);
+}
+
 TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)
 {
     const QStringList cases[] = {
@@ -246,6 +282,9 @@ TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)
         {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("many")},
         {QStringLiteral("demo-farm"), scratch("f"), QStringLiteral("--scales"), QStringLiteral("0")},
         {QStringLiteral("copy"), dataFile(), scratch("no-such-folder/out.pnd")},
+        {QStringLiteral("extract"), dataFile(), scratch("x.pnd")},  // no days chosen
+        {QStringLiteral("delete-days"), dataFile(), QStringLiteral("--day"), QStringLiteral("1:31.12.2026")},
+        {QStringLiteral("merge"), scratch("x.pnd"), scratch("missing.pnd"), QStringLiteral("--scale"), QStringLiteral("1")},
     };
     for (const QStringList &args : cases) {
         const auto result = runProgram(Cli, args);

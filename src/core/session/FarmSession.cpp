@@ -192,6 +192,28 @@ bool FarmSession::editRecords(const std::function<bool(TScaleRecords &)> &edit)
     return changed;
 }
 
+void FarmSession::replaceRecords(const TScaleRecords &records)
+{
+    m_state.records = records;
+    const auto announce = qScopeGuard([this] {
+        syncFeederRows();
+        emit recordsChanged();
+        emit scalesChanged();
+    });
+    app::RefreshData(m_state);
+}
+
+void FarmSession::closeAnimalTables()
+{
+    m_animals->CloseAnimalTables();
+}
+
+void FarmSession::reopenAnimalTables()
+{
+    pointAnimalTables();
+    emit animalsChanged();
+}
+
 void FarmSession::applySettings(const AppSettings &settings)
 {
     const bool newLanguage = settings.Language != m_state.settings.Language;
