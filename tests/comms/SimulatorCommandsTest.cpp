@@ -55,11 +55,12 @@ TEST_F(SimulatorCommands, ReadsDecodeTheScaleState)
     EXPECT_EQ(GetProfileInfo(l, 1), s1.profile());
     EXPECT_GT(s1.counts().Group2Info.Count, 0);
 
+    // The live status is the same function of the scale clock's second in both processes.
+    const qint64 before = s1.clockSeconds();
     TScaleStatus status = GetScaleStatus(l, 1);
-    TScaleStatus held = s1.status();
-    held.EntryTime = status.EntryTime;  // the moment each process started
+    const TScaleStatus held = status == s1.status(before) ? s1.status(before) : s1.status(s1.clockSeconds());
     EXPECT_EQ(status, held);
-    EXPECT_EQ(status.Channels[1].LastWt, -12);
+    EXPECT_EQ(status.Channels[1].CalZero, 15);
     const TFeederStructure structure = GetFeederStructure(l, 1);
     EXPECT_EQ(structure.Head, held.Head);
     EXPECT_EQ(structure.Weights[3][1], s1.profile().PenQuartile1[3]);
@@ -90,7 +91,9 @@ TEST_F(SimulatorCommands, ReadsDecodeTheScaleState)
     const TFeederInfo info = GetFeederInfo(l, 1);
     EXPECT_EQ(info.Address, 1);
     EXPECT_EQ(info.NumberEvents, s1.events().size());
-    EXPECT_EQ(ReadRecord(l, 1).Tag, s1.events().last().Tag);
+    const TVisitRecord visit = ReadRecord(l, 1);
+    EXPECT_EQ(visit.Tag, s1.visitRecord(visit.EntryTime + 1).Tag);
+    EXPECT_EQ(visit.Tag.length(), 15);
     EXPECT_EQ(GetStatus(l, 1).Value, quint32(s1.events().size()));
 
     // The older scale: a 29-byte block with the defaults filled in, no room data.

@@ -2,6 +2,7 @@
 
 #include "gui/framework/CommandRegistry.h"
 
+#include <QPixmap>
 #include <QStringList>
 
 #include <functional>
