@@ -122,6 +122,19 @@ QStringList sortGroupTotals(const TScaleCountInfo &t)
     return lines;
 }
 
+QStringList profile(const TScaleProfileInfo &p)
+{
+    QStringList lines;
+    const auto row = [](const char *name, int a, int b, int c) {
+        return QStringLiteral("%1: %2 %3 %4").arg(QLatin1String(name)).arg(a, 6).arg(b, 6).arg(c, 6);
+    };
+    for (int r = 0; r < TScaleProfileInfo::Rows; ++r)
+        lines << line("Index %1", r) << row("PenQuartiles", p.PenQuartile0[r], p.PenQuartile1[r], p.PenQuartile2[r])
+              << row("PenADGs", p.PenADG0[r], p.PenADG1[r], p.PenADG2[r])
+              << row("Gain Trends", p.PenTrend0[r], p.PenTrend1[r], p.PenTrend2[r]);
+    return lines;
+}
+
 QString hex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(' ')).toUpper(); }
 
 std::optional<QByteArray> fromHex(const QString &text)

@@ -17,6 +17,7 @@ QStringList stateInfo(const TStateInfo &info);
 QStringList eventLog(const TEventLogPacket &packet);
 QStringList errorLog(const QList<TErrorRecord> &errors);
 QStringList sortGroupTotals(const TScaleCountInfo &totals);
+QStringList profile(const TScaleProfileInfo &profile);
 // A scale clock time as "mm/dd/yyyy hh:mm:ss".
 QString scaleTime(quint32 seconds);
 // Bytes as two-digit hexadecimal numbers separated by blanks ("80 07 00 87").

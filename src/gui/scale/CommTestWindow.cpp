@@ -6,12 +6,21 @@
 #include "comms/ScaleHandle.h"
 #include "gui/UserDialogs.h"
 #include "gui/framework/CommandRegistry.h"
+#include "gui/framework/SettingsEditorPage.h"
+#include "model/ScaleSettingsTable.h"
 #include "gui/scale/OlderRemotePanel.h"
 #include "gui/scale/ScaleExchange.h"
+#include "common/Units.h"
 #include "session/FarmSession.h"
 #include "settings/AppSettings.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateEdit>
+#include <QScrollArea>
+#include <QSerialPort>
+#include <QTimeEdit>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
@@ -61,7 +70,9 @@ CommTestWindow::CommTestWindow(FarmSession &session, QWidget *parent)
     : QDialog(parent), m_session(session), m_exchange(new ScaleExchange(this)), m_address(new QSpinBox(this)),
       m_port(new QComboBox(this)), m_output(new QListWidget(this)), m_frames(new QListWidget(this)),
       m_recover(new QSpinBox(this)), m_diagCodes(new QComboBox(this)), m_diagNumber(new QSpinBox(this)),
-      m_diags(new QPushButton(this)), m_rawCommand(new QLineEdit(this)), m_rawPayload(new QLineEdit(this))
+      m_diags(new QPushButton(this)), m_rawCommand(new QLineEdit(this)), m_rawPayload(new QLineEdit(this)),
+      m_date(new QDateEdit(QDate::currentDate(), this)), m_time(new QTimeEdit(QTime::currentTime(), this)),
+      m_repeat(new QTimer(this)), m_repeatMs(new QSpinBox(this)), m_modem(new QSerialPort(this))
 {
     setObjectName(QStringLiteral("CommTestFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -99,7 +110,11 @@ CommTestWindow::CommTestWindow(FarmSession &session, QWidget *parent)
     auto *pages = new QTabWidget(this);
     pages->addTab(systemPage(), tr("System"));
     pages->addTab(dataPage(), tr("Data"));
+    pages->addTab(roomPage(), tr("Room Data"));
+    pages->addTab(calibrationPage(), tr("Calibration"));
     pages->addTab(diagsPage(), tr("Diags"));
+    pages->addTab(markingPage(), tr("Marking"));
+    pages->addTab(configurationPage(), tr("Scale Configuration"));
     pages->addTab(terminalPage(), tr("Terminal"));
     layout->addWidget(pages);
     m_output->setObjectName(QStringLiteral("output"));
@@ -131,6 +146,9 @@ QString CommTestWindow::openLink()
 {
     m_exchange->wait();
     m_link.reset();
+    m_modem->close();
+    m_date->setDate(QDate::currentDate());
+    m_time->setTime(QTime::currentTime());
     // The tool takes the port for itself.
     m_session.disconnect();
     try {
@@ -153,6 +171,9 @@ QString CommTestWindow::openLink()
 
 void CommTestWindow::closeEvent(QCloseEvent *event)
 {
+    m_repeat->stop();
+    m_modemPort->setChecked(false);
+    m_modem->close();
     m_exchange->wait();
     if (m_link)
         m_link->CloseLink();
@@ -207,7 +228,10 @@ QWidget *CommTestWindow::systemPage()
         addButton(page, QStringLiteral("readRtc"), tr("Read RTC"),
                   [](const ScaleHandle &s) { return QStringList{s.run(ReadRTC).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))}; }),
         addButton(page, QStringLiteral("setRtc"), tr("Set RTC"),
-                  [](const ScaleHandle &s) { s.run(SetRTC, QDateTime::currentDateTime()); return QStringList{QStringLiteral("Clock Set")}; }),
+                  [this](const ScaleHandle &s) {
+                      s.run(SetRTC, QDateTime(m_date->date(), m_time->time()));
+                      return QStringList{QStringLiteral("Clock Set")};
+                  }),
         addButton(page, QStringLiteral("getStatus"), QStringLiteral("GetStatus"),
                   [](const ScaleHandle &s) { return CommandText::status(s.run(GetStatus)); }),
         addButton(page, QStringLiteral("readRecord"), tr("Read Record"),
@@ -247,8 +271,36 @@ QWidget *CommTestWindow::systemPage()
     buttons.append(panel);
     for (int i = 0; i < buttons.size(); ++i)
         grid->addWidget(buttons[i], i / 3, i % 3);
+    const int row = grid->rowCount();
+    grid->addWidget(m_date, row, 0);
+    grid->addWidget(m_time, row, 1);
+    m_repeatButton = new QPushButton(tr("Repeat"), page);
+    m_repeatButton->setObjectName(QStringLiteral("repeat"));
+    m_repeatMs->setRange(100, 60000);
+    m_repeatMs->setValue(1000);
+    m_repeatMs->setSuffix(QStringLiteral(" ms"));
+    connect(m_repeatButton, &QPushButton::clicked, this, &CommTestWindow::repeatClick);
+    connect(m_repeat, &QTimer::timeout, this, [this] {
+        if (m_exchange->isBusy())
+            return;
+        m_output->clear();
+        runCommand([](const ScaleHandle &s) { return CommandText::feederStructure(s.run(GetFeederStructure)); }, {});
+    });
+    grid->addWidget(m_repeatButton, row + 1, 0);
+    grid->addWidget(m_repeatMs, row + 1, 1);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
+}
+
+void CommTestWindow::repeatClick()
+{
+    if (m_repeat->isActive()) {
+        m_repeat->stop();
+        m_repeatButton->setText(tr("Repeat"));
+    } else {
+        m_repeat->start(m_repeatMs->value());
+        m_repeatButton->setText(tr("Stop"));
+    }
 }
 
 QWidget *CommTestWindow::dataPage()
@@ -281,6 +333,8 @@ QWidget *CommTestWindow::dataPage()
                   [](const ScaleHandle &s) { s.run(ResetSortTotals); return QStringList(); }),
         addButton(page, QStringLiteral("resetGroupTotals"), tr("Reset Group Totals"),
                   [](const ScaleHandle &s) { s.run(ResetGroupTotals); return QStringList(); }),
+        addButton(page, QStringLiteral("profileInfo"), tr("Get Profile Info"),
+                  [](const ScaleHandle &s) { return CommandText::profile(s.run(GetProfileInfo)); }),
     };
     for (int i = 0; i < buttons.size(); ++i)
         grid->addWidget(buttons[i], 1 + i / 3, i % 3);
@@ -348,10 +402,327 @@ QWidget *CommTestWindow::terminalPage()
     buttons->addWidget(clear);
     buttons->addWidget(save);
     layout->addLayout(buttons);
+    auto *modem = new QHBoxLayout;
+    m_modemPort = new QCheckBox(tr("Modem Port"), page);
+    m_modemPort->setObjectName(QStringLiteral("modemPort"));
+    m_setupString = new QLineEdit(QStringLiteral("AT &f&c1&d0&k0&q5s0=1&y0&w0&w1z0"), page);
+    m_queryString = new QLineEdit(QStringLiteral("at"), page);
+    auto *sendModem = new QPushButton(tr("Send To Modem"), page);
+    auto *queryModem = new QPushButton(tr("Query Modem"), page);
+    connect(m_modemPort, &QCheckBox::toggled, this, &CommTestWindow::setModemPort);
+    connect(sendModem, &QPushButton::clicked, this, [this] { sendToModem(m_setupString->text()); });
+    connect(queryModem, &QPushButton::clicked, this, [this] { sendToModem(m_queryString->text()); });
+    connect(m_modem, &QSerialPort::readyRead, this, [this] {
+        QString text = QString::fromLatin1(m_modem->readAll());
+        text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_output->addItem(text);
+    });
+    modem->addWidget(m_modemPort);
+    modem->addWidget(m_setupString, 1);
+    modem->addWidget(sendModem);
+    modem->addWidget(m_queryString);
+    modem->addWidget(queryModem);
+    layout->addLayout(modem);
     m_frames->setObjectName(QStringLiteral("frameLog"));
     m_frames->setFont(QFont(QStringLiteral("Monospace")));
     layout->addWidget(m_frames, 1);
     return page;
+}
+
+QWidget *CommTestWindow::roomPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    m_currentDay = new QCheckBox(tr("Current &Day"), page);
+    grid->addWidget(m_currentDay, 0, 0);
+    struct Curve {
+        const char *name;
+        const char *text;
+        int (*read)(TSorvikComms &, quint8, bool, int);
+    };
+    const Curve curves[] = {{"water", QT_TR_NOOP("Water"), GetWater},
+                            {"temperature", QT_TR_NOOP("Temperature"), GetTemperature},
+                            {"visit", QT_TR_NOOP("Visit"), GetVisits}};
+    int column = 0;
+    for (const Curve &curve : curves) {
+        auto *button = new QPushButton(tr(curve.text), page);
+        button->setObjectName(QLatin1String(curve.name));
+        const auto read = curve.read;
+        connect(button, &QPushButton::clicked, this, [this, read] {
+            const bool day = m_currentDay->isChecked();
+            runCommand([read, day](const ScaleHandle &s) {
+                QStringList lines;
+                for (int i = 0; i < 144; ++i)
+                    lines << QStringLiteral("index: %1 - %2").arg(i).arg(s.run(read, day, i));
+                return lines;
+            }, {});
+        });
+        grid->addWidget(button, 1, column++);
+    }
+    // Rank tables by block.
+    auto *table = new QComboBox(page);
+    table->addItems({tr("Current Pen"), tr("Previous Pen"), tr("Current Animal")});
+    auto *block = new QSpinBox(page);
+    block->setRange(0, 7);
+    auto *rank = new QPushButton(tr("Get"), page);
+    rank->setObjectName(QStringLiteral("rankGet"));
+    connect(rank, &QPushButton::clicked, this, [this, table, block] {
+        const int type = table->currentIndex(), index = block->value();
+        runCommand([type, index](const ScaleHandle &s) {
+            const TRankBlock read = s.run(GetRankInfo, type, index);
+            QStringList lines{QStringLiteral("Rank Info total: %1").arg(read.Count)};
+            if (read.Count > 0)
+                for (int k = 0; k < read.Values.size(); ++k)
+                    lines << QStringLiteral("%1: %2").arg(Units::binWeight(index * TRankBlock::ClassesPerBlock + k)).arg(read.Values[k]);
+            return lines;
+        }, {});
+    });
+    auto *all = new QPushButton(tr("Get All Rank Info"), page);
+    connect(all, &QPushButton::clicked, this, [this, table] {
+        const int type = table->currentIndex();
+        runCommand([type](const ScaleHandle &s) {
+            SlotArray classes;
+            const int count = GetAllRankInfo(s.link(), s.address(), type, classes);
+            QStringList lines{QStringLiteral("Rank Info total: %1").arg(count)};
+            for (int k = 0; k < SlotArray::Size; ++k)
+                lines << QStringLiteral("%1  %2").arg(Units::binWeight(k)).arg(classes.at(k));
+            return lines;
+        }, {});
+    });
+    grid->addWidget(new QLabel(tr("Rank Information"), page), 2, 0);
+    grid->addWidget(table, 2, 1);
+    grid->addWidget(block, 2, 2);
+    grid->addWidget(rank, 2, 3);
+    grid->addWidget(all, 2, 4);
+    // Profile weight at a percentile point; custom group and pen values between two weights.
+    auto *percentile = new QSpinBox(page);
+    percentile->setRange(0, 100);
+    percentile->setValue(50);
+    auto *profileWeight = new QPushButton(tr("Get Weight"), page);
+    connect(profileWeight, &QPushButton::clicked, this, [this, percentile] {
+        const int point = percentile->value();
+        const bool day = m_currentDay->isChecked();
+        runCommand([point, day](const ScaleHandle &s) {
+            return QStringList{QStringLiteral("%1% Weight: %2").arg(point).arg(s.run(GetProfileWeight, day ? 1 : 0, point))};
+        }, {});
+    });
+    grid->addWidget(new QLabel(tr("Profile %"), page), 3, 0);
+    grid->addWidget(percentile, 3, 1);
+    grid->addWidget(profileWeight, 3, 3);
+    auto *low = new QSpinBox(page), *high = new QSpinBox(page);
+    low->setRange(0, 1700);
+    high->setRange(0, 1700);
+    high->setValue(1700);
+    const auto triple = [](const CountTriple &t) {
+        return QStringList{QStringLiteral("Count: %1").arg(t.Count), QStringLiteral("Total: %1").arg(t.Total),
+                           QStringLiteral("Ave: %1").arg(t.Average)};
+    };
+    auto *group = new QPushButton(tr("Custom Group"), page);
+    connect(group, &QPushButton::clicked, this, [this, low, high, triple] {
+        const int from = low->value(), to = high->value();
+        runCommand([from, to, triple](const ScaleHandle &s) { return triple(s.run(GetCustomGroupValue, from, to)); }, {});
+    });
+    auto *pen = new QPushButton(tr("Custom Pen"), page);
+    connect(pen, &QPushButton::clicked, this, [this, low, high, triple] {
+        const int from = low->value(), to = high->value();
+        const bool day = m_currentDay->isChecked();
+        runCommand([from, to, day, triple](const ScaleHandle &s) { return triple(s.run(GetCustomPenValue, from, to, day)); }, {});
+    });
+    grid->addWidget(new QLabel(tr("Low / High"), page), 4, 0);
+    grid->addWidget(low, 4, 1);
+    grid->addWidget(high, 4, 2);
+    grid->addWidget(group, 4, 3);
+    grid->addWidget(pen, 4, 4);
+    grid->setRowStretch(grid->rowCount(), 1);
+    return page;
+}
+
+QWidget *CommTestWindow::calibrationPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    m_channel = new QSpinBox(page);
+    m_channel->setRange(1, 2);
+    auto *read = new QPushButton(tr("Read Chan"), page);
+    read->setObjectName(QStringLiteral("readChannel"));
+    m_writeChannel = new QPushButton(tr("Write Chan"), page);
+    m_writeChannel->setEnabled(false);
+    const char *captions[] = {QT_TR_NOOP("Cal Value"), QT_TR_NOOP("Zero Value"), QT_TR_NOOP("Cal Wt")};
+    for (int i = 0; i < 3; ++i) {
+        m_cal[i] = new QSpinBox(page);
+        m_cal[i]->setRange(0, 65535);
+        grid->addWidget(new QLabel(tr(captions[i]), page), 1, i);
+        grid->addWidget(m_cal[i], 2, i);
+    }
+    connect(read, &QPushButton::clicked, this, [this] {
+        if (!m_link || m_exchange->isBusy())
+            return;
+        const ScaleHandle scale(*m_link, quint8(m_address->value()));
+        const quint8 channel = quint8(m_channel->value());
+        auto cal = std::make_shared<TScaleCal>();
+        m_exchange->run([scale, channel, cal] { *cal = scale.run(ReadChannel, channel); },
+                        [this, cal](const QString &error) {
+                            if (!error.isEmpty()) {
+                                addLines({error});
+                                return;
+                            }
+                            addLines({QStringLiteral("Channel: %1").arg(cal->Channel), QStringLiteral("Cal Value: %1").arg(cal->ValueCal),
+                                      QStringLiteral("Zero Value: %1").arg(cal->ValueZero), QStringLiteral("Cal Wt: %1").arg(cal->ValueWeight)});
+                            m_cal[0]->setValue(cal->ValueCal);
+                            m_cal[1]->setValue(cal->ValueZero);
+                            m_cal[2]->setValue(cal->ValueWeight);
+                            m_writeChannel->setEnabled(true);
+                        });
+    });
+    connect(m_writeChannel, &QPushButton::clicked, this, [this] {
+        const TScaleCal cal{quint8(m_channel->value()), quint16(m_cal[0]->value()), quint16(m_cal[1]->value()),
+                            quint16(m_cal[2]->value())};
+        runCommand([cal](const ScaleHandle &s) { s.run(WriteChannel, cal); return QStringList(); }, {});
+    });
+    grid->addWidget(m_channel, 0, 0);
+    grid->addWidget(read, 0, 1);
+    grid->addWidget(m_writeChannel, 0, 2);
+    grid->setRowStretch(3, 1);
+    return page;
+}
+
+QWidget *CommTestWindow::markingPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    m_markTag = new QLineEdit(page);
+    m_markTag->setInputMask(QStringLiteral("999999999999999"));
+    m_markIndex = new QSpinBox(page);
+    m_markIndex->setRange(0, 255);
+    m_byTag = new QCheckBox(tr("By Tag ID"), page);
+    const auto count = [](const TMarkCount &c) {
+        return QStringList{QStringLiteral("Mark Animal Index: %1").arg(c.Index), QStringLiteral("Mark Animals: %1").arg(c.Count)};
+    };
+    auto *add = new QPushButton(tr("Add Mark Animals"), page);
+    connect(add, &QPushButton::clicked, this, [this, count] {
+        const QString tag = m_markTag->text();
+        const quint8 index = quint8(m_markIndex->value());
+        runCommand([tag, index, count](const ScaleHandle &s) { return count(s.run(AddMarkAnimal, tag, index)); }, {});
+    });
+    auto *remove = new QPushButton(tr("Delete Mark Animals"), page);
+    connect(remove, &QPushButton::clicked, this, [this, count] {
+        const QString tag = m_markTag->text();
+        const quint8 index = quint8(m_markIndex->value());
+        runCommand([tag, index, count](const ScaleHandle &s) { return count(s.run(DeleteMarkAnimal, tag, index)); }, {});
+    });
+    auto *info = new QPushButton(tr("Info Mark Animals"), page);
+    connect(info, &QPushButton::clicked, this, [this] {
+        const bool byTag = m_byTag->isChecked();
+        const QString tag = m_markTag->text();
+        const quint16 index = quint16(m_markIndex->value());
+        runCommand([byTag, tag, index](const ScaleHandle &s) {
+            const TMarkInfo mark = byTag ? InfoMarkAnimal(s.link(), s.address(), tag) : InfoMarkAnimal(s.link(), s.address(), index);
+            QStringList lines{QStringLiteral("Number Mark Animals: %1").arg(mark.Count), QString(), QStringLiteral("Tag: %1").arg(mark.Tag)};
+            for (int i = 0; i < 4; ++i)
+                lines << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(mark.RangeCounts[i]);
+            return lines;
+        }, {});
+    });
+    grid->addWidget(new QLabel(tr("Tag"), page), 0, 0);
+    grid->addWidget(m_markTag, 0, 1);
+    grid->addWidget(new QLabel(tr("Index"), page), 1, 0);
+    grid->addWidget(m_markIndex, 1, 1);
+    grid->addWidget(m_byTag, 1, 2);
+    grid->addWidget(add, 2, 0);
+    grid->addWidget(remove, 2, 1);
+    grid->addWidget(info, 2, 2);
+    grid->setRowStretch(3, 1);
+    return page;
+}
+
+QWidget *CommTestWindow::configurationPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    QList<const ScaleSetting *> members;
+    for (const ScaleSetting &s : scaleSettings())
+        if (s.onScale() && s.group() != SettingsGroup::Calibration)
+            members.append(&s);
+    m_settings = new SettingsEditorPage(members, m_session.settings());
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidget(m_settings);
+    scroll->setWidgetResizable(true);
+    auto *buttons = new QHBoxLayout;
+    auto groups = std::make_shared<ScaleSettingGroups>();
+    // Each block is read into the groups shown, and written from them.
+    const auto addPair = [&](const QString &name, const QString &text, std::function<void(const ScaleHandle &, ScaleSettingGroups &)> get,
+                             std::function<void(const ScaleHandle &, const ScaleSettingGroups &)> set) {
+        auto *getButton = new QPushButton(tr("Get %1").arg(text), page);
+        getButton->setObjectName(QStringLiteral("get") + name);
+        auto *setButton = new QPushButton(tr("Set %1").arg(text), page);
+        setButton->setObjectName(QStringLiteral("set") + name);
+        setButton->setEnabled(false);
+        connect(getButton, &QPushButton::clicked, this, [this, get, groups, setButton] {
+            if (!m_link || m_exchange->isBusy())
+                return;
+            const ScaleHandle scale(*m_link, quint8(m_address->value()));
+            auto read = std::make_shared<ScaleSettingGroups>(*groups);
+            m_exchange->run([scale, get, read] { get(scale, *read); }, [this, read, groups, setButton](const QString &error) {
+                if (!error.isEmpty()) {
+                    addLines({error});
+                    return;
+                }
+                *groups = *read;
+                m_settings->load(*groups, 222);
+                setButton->setEnabled(true);
+            });
+        });
+        connect(setButton, &QPushButton::clicked, this, [this, set, groups] {
+            m_settings->store(*groups);
+            const ScaleSettingGroups written = *groups;
+            runCommand([set, written](const ScaleHandle &s) { set(s, written); return QStringList(); }, {});
+        });
+        buttons->addWidget(getButton);
+        buttons->addWidget(setButton);
+    };
+    addPair(QStringLiteral("Configuration"), tr("Configuration"),
+            [](const ScaleHandle &s, ScaleSettingGroups &g) { s.run(GetScaleConfiguration, g.ScaleConfig); },
+            [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetScaleConfiguration, g.ScaleConfig); });
+    addPair(QStringLiteral("FixedWeight"), tr("Fixed Weight"),
+            [](const ScaleHandle &s, ScaleSettingGroups &g) { g.ScaleFixSetup = s.run(GetFixedWeight); },
+            [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetFixedWeight, g.ScaleFixSetup); });
+    addPair(QStringLiteral("WwWeight"), tr("ww Weight"),
+            [](const ScaleHandle &s, ScaleSettingGroups &g) { g.WWWeightSetup = s.run(GetwwWeight); },
+            [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetwwWeight, g.WWWeightSetup); });
+    layout->addLayout(buttons);
+    layout->addWidget(scroll, 1);
+    return page;
+}
+
+void CommTestWindow::setModemPort(bool on)
+{
+    m_exchange->wait();
+    m_repeat->stop();
+    if (!on) {
+        m_modem->close();
+        const QString failure = openLink();
+        if (!failure.isEmpty())
+            dialogs().error(this, failure);
+        return;
+    }
+    // The same port as plain text for the modem's AT commands.
+    if (m_link)
+        m_link->CloseLink();
+    m_link.reset();
+    m_modem->setPortName(serialDeviceForPort(m_port->currentText()));
+    m_modem->setBaudRate(9600);
+    if (!m_modem->open(QIODevice::ReadWrite))
+        dialogs().error(this, tr("Unable to open Comm port"));
+}
+
+bool CommTestWindow::isModemPortOpen() const { return m_modem->isOpen(); }
+
+void CommTestWindow::sendToModem(const QString &text)
+{
+    if (!m_modem->isOpen())
+        return;
+    m_modem->clear();
+    m_modem->write(text.toLatin1() + "\n\r");
 }
 
 void CommTestWindow::sendRaw()

@@ -5,7 +5,12 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QSerialPort;
+class QTimeEdit;
+class QTimer;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -20,6 +25,7 @@ class TSorvikComms;
 namespace pondra::gui {
 
 class ScaleExchange;
+class SettingsEditorPage;
 
 // The protocol test tool ("Sorvik"): runs the scale's commands against one address on the
 // direct port, without the program's connection, and lists the decoded replies. Its terminal
@@ -36,6 +42,9 @@ public:
     QListWidget &frameLog() const { return *m_frames; }
     ScaleExchange &exchange() const { return *m_exchange; }
     QPushButton *button(const QString &objectName) const;
+    bool isModemPortOpen() const;
+    bool hasLink() const { return m_link != nullptr; }
+    QCheckBox &modemPort() const { return *m_modemPort; }
     QSpinBox &address() const { return *m_address; }
     QLineEdit &rawCommand() const { return *m_rawCommand; }
     QLineEdit &rawPayload() const { return *m_rawPayload; }
@@ -50,6 +59,13 @@ private:
     QWidget *dataPage();
     QWidget *diagsPage();
     QWidget *terminalPage();
+    QWidget *calibrationPage();
+    QWidget *markingPage();
+    QWidget *configurationPage();
+    QWidget *roomPage();
+    void setModemPort(bool on);
+    void sendToModem(const QString &text);
+    void repeatClick();
     QPushButton *addButton(QWidget *page, const QString &name, const QString &text, std::function<QStringList(const ScaleHandle &)> run);
     void runCommand(std::function<QStringList(const ScaleHandle &)> run, const QString &failure);
     void addLines(const QStringList &lines);
@@ -72,6 +88,24 @@ private:
     QPushButton *m_diags;
     QLineEdit *m_rawCommand;
     QLineEdit *m_rawPayload;
+    QDateEdit *m_date;
+    QTimeEdit *m_time;
+    QTimer *m_repeat;
+    QSpinBox *m_repeatMs;
+    QPushButton *m_repeatButton;
+    QCheckBox *m_currentDay;
+    QSpinBox *m_channel;
+    QSpinBox *m_cal[3];
+    QPushButton *m_writeChannel;
+    QLineEdit *m_markTag;
+    QSpinBox *m_markIndex;
+    QCheckBox *m_byTag;
+    SettingsEditorPage *m_settings;
+    int m_versionNum = 0;
+    QSerialPort *m_modem;
+    QCheckBox *m_modemPort;
+    QLineEdit *m_setupString;
+    QLineEdit *m_queryString;
 };
 
 } // namespace pondra::gui
