@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QRegularExpression>
@@ -232,6 +233,22 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
     const QStringList lines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), tool->frameLog().count());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} > 80 25 00 A5$")).match(lines.first()).hasMatch());
+
+    // The recover count goes with the event log request, and the field returns to 0.
+    auto *recover = tool->findChild<QSpinBox *>(QStringLiteral("recover"));
+    recover->setValue(5);
+    tool->button(QStringLiteral("eventLog"))->click();
+    settle(tool->exchange());
+    EXPECT_EQ(recover->value(), 0);
+    ASSERT_TRUE(waitFor([&] { return tool->frameLog().findItems(QStringLiteral("> 80 26 02 00 05 "), Qt::MatchContains).size() == 1; }));
+
+    // The modem port takes the line from the protocol link, and gives it back.
+    tool->modemPort().setChecked(true);
+    EXPECT_FALSE(tool->hasLink());
+    EXPECT_TRUE(tool->isModemPortOpen());
+    tool->modemPort().setChecked(false);
+    EXPECT_TRUE(tool->hasLink());
+    EXPECT_FALSE(tool->isModemPortOpen());
 
     // A payload that is not hexadecimal is refused without sending.
     tool->rawPayload().setText(QStringLiteral("0G"));

@@ -8,6 +8,7 @@
 #include "gui/framework/CommandRegistry.h"
 #include "gui/framework/SettingsEditorPage.h"
 #include "model/ScaleSettingsTable.h"
+#include "gui/scale/KeyMapEditor.h"
 #include "gui/scale/OlderRemotePanel.h"
 #include "gui/scale/ScaleExchange.h"
 #include "common/Units.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,7 +74,8 @@ CommTestWindow::CommTestWindow(FarmSession &session, QWidget *parent)
       m_recover(new QSpinBox(this)), m_diagCodes(new QComboBox(this)), m_diagNumber(new QSpinBox(this)),
       m_diags(new QPushButton(this)), m_rawCommand(new QLineEdit(this)), m_rawPayload(new QLineEdit(this)),
       m_date(new QDateEdit(QDate::currentDate(), this)), m_time(new QTimeEdit(QTime::currentTime(), this)),
-      m_repeat(new QTimer(this)), m_repeatMs(new QSpinBox(this)), m_modem(new QSerialPort(this))
+      m_repeat(new QTimer(this)), m_repeatMs(new QSpinBox(this)), m_modem(new QSerialPort(this)),
+      m_keyMap(new KeyMapEditor(session.store(), this))
 {
     setObjectName(QStringLiteral("CommTestFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -308,6 +311,7 @@ QWidget *CommTestWindow::dataPage()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     m_recover->setRange(0, 65535);
+    m_recover->setObjectName(QStringLiteral("recover"));
     auto *eventLog = new QPushButton(tr("Event Log"), page);
     eventLog->setObjectName(QStringLiteral("eventLog"));
     connect(eventLog, &QPushButton::clicked, this, [this] {
@@ -422,6 +426,9 @@ QWidget *CommTestWindow::terminalPage()
     modem->addWidget(sendModem);
     modem->addWidget(m_queryString);
     modem->addWidget(queryModem);
+    auto *keyMap = new QPushButton(tr("&Key Map..."), page);
+    connect(keyMap, &QPushButton::clicked, m_keyMap, &QDialog::open);
+    modem->addWidget(keyMap);
     layout->addLayout(modem);
     m_frames->setObjectName(QStringLiteral("frameLog"));
     m_frames->setFont(QFont(QStringLiteral("Monospace")));
@@ -713,6 +720,18 @@ void CommTestWindow::setModemPort(bool on)
     m_modem->setBaudRate(9600);
     if (!m_modem->open(QIODevice::ReadWrite))
         dialogs().error(this, tr("Unable to open Comm port"));
+}
+
+void CommTestWindow::keyPressEvent(QKeyEvent *event)
+{
+    // With the modem port open, a mapped function key sends its text.
+    if (m_modem->isOpen() && event->key() >= Qt::Key_F1 && event->key() < Qt::Key_F1 + KeyMapEditor::Keys) {
+        if (const auto text = m_keyMap->textFor(event->key() - Qt::Key_F1 + 1)) {
+            sendToModem(*text);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CommTestWindow::isModemPortOpen() const { return m_modem->isOpen(); }

@@ -24,6 +24,7 @@ class TSorvikComms;
 
 namespace pondra::gui {
 
+class KeyMapEditor;
 class ScaleExchange;
 class SettingsEditorPage;
 
@@ -51,8 +52,11 @@ public:
     // Saves the frame log to `fileName`; the error message, or empty.
     QString saveFrameLog(const QString &fileName) const;
 
+    KeyMapEditor &keyMap() const { return *m_keyMap; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *systemPage();
@@ -106,6 +110,7 @@ private:
     QCheckBox *m_modemPort;
     QLineEdit *m_setupString;
     QLineEdit *m_queryString;
+    KeyMapEditor *m_keyMap;
 };
 
 } // namespace pondra::gui
