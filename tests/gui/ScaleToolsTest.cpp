@@ -60,9 +60,10 @@ void settle(ScaleExchange &exchange)
 class ScaleTools : public ::testing::Test {
 protected:
     explicit ScaleTools(QStringList extra = {})
-        : sim(QStringList{QStringLiteral("--scales"), QStringLiteral("1,2"), QStringLiteral("--versions"),
-                          QStringLiteral("1=V2.22,2=V2.19")} + extra),
-          farm(sim.device())
+            : sim(QStringList{QStringLiteral("--scales"), QStringLiteral("1,2"), QStringLiteral("--versions"),
+                              QStringLiteral("1=V2.22,2=V2.19")}
+                  + extra),
+              farm(sim.device())
     {
         session = std::make_unique<FarmSession>(farm.settings(), CommandLine{});
         session->start();
@@ -123,7 +124,8 @@ TEST_F(ScaleTools, RemotePanelKeyReadsThenWritesItsFunction)
     panel->entry().field()->setValue(300);
     press(*panel, TriggerValue);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("from 0 to 100"))) << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("from 0 to 100")))
+        << dialogs.errors.first().toStdString();
     panel->entry().setNewValue(false);
     press(*panel, TriggerValue);
     EXPECT_EQ(shown(*panel, TriggerValue), QStringLiteral("9"));
@@ -132,7 +134,7 @@ TEST_F(ScaleTools, RemotePanelKeyReadsThenWritesItsFunction)
     press(*panel, 14);
     EXPECT_TRUE(shown(*panel, 14).contains(QLatin1Char('.')));
     panel->close();
-    EXPECT_FALSE(session->scales().link().Connected);  // a direct link closes with the panel
+    EXPECT_FALSE(session->scales().link().Connected); // a direct link closes with the panel
 }
 
 TEST_F(ScaleTools, RemotePanelOfAn219ScaleHasTheEighteenKeys)
@@ -159,7 +161,7 @@ TEST(RemoteFunctions, RangesNamesAndDisplay)
     EXPECT_EQ(RemoteFunctions::display(24, 65535), QStringLiteral("65535"));
     EXPECT_FALSE(RemoteFunctions::refusal(24, 120));
     EXPECT_TRUE(RemoteFunctions::refusal(24, 10000));
-    EXPECT_TRUE(RemoteFunctions::refusal(31, 0xFFFF));  // would read, never write
+    EXPECT_TRUE(RemoteFunctions::refusal(31, 0xFFFF)); // would read, never write
     EXPECT_EQ(RemoteFunctions::name(145), QStringLiteral("Group 1 - Current Day Inventory"));
 }
 
@@ -212,7 +214,7 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
     auto *tool = new CommTestWindow(*session, nullptr);
     tool->show();
     ASSERT_EQ(tool->openLink(), QString());
-    tool->rawCommand().setText(QStringLiteral("37"));  // the version
+    tool->rawCommand().setText(QStringLiteral("37")); // the version
     tool->button(QStringLiteral("sendRaw"))->click();
     settle(tool->exchange());
     ASSERT_TRUE(waitFor([&] { return tool->frameLog().count() >= 2; }));
@@ -232,7 +234,9 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), tool->frameLog().count());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} > 80 25 00 A5$")).match(lines.first()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} > 80 25 00 A5$"))
+                    .match(lines.first())
+                    .hasMatch());
 
     // The recover count goes with the event log request, and the field returns to 0.
     auto *recover = tool->findChild<QSpinBox *>(QStringLiteral("recover"));
@@ -240,7 +244,9 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
     tool->button(QStringLiteral("eventLog"))->click();
     settle(tool->exchange());
     EXPECT_EQ(recover->value(), 0);
-    ASSERT_TRUE(waitFor([&] { return tool->frameLog().findItems(QStringLiteral("> 80 26 02 00 05 "), Qt::MatchContains).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return tool->frameLog().findItems(QStringLiteral("> 80 26 02 00 05 "), Qt::MatchContains).size() == 1;
+    }));
 
     // The modem port takes the line from the protocol link, and gives it back.
     tool->modemPort().setChecked(true);

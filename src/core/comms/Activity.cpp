@@ -50,8 +50,14 @@ Shown show(const TScaleStatus &status, double weightFactor)
     shown.netWeight = weight(platform.NetCurrentWt, weightFactor);
     shown.entrance = status.Head.EntranceGateState == 1 ? Lamp::Red : Lamp::Green;
     switch (status.Head.DivertGateState) {
-    case 0: shown.noSort = Lamp::Green; shown.sort = Lamp::Red; break;
-    case 1: shown.noSort = Lamp::Red; shown.sort = Lamp::Green; break;
+    case 0:
+        shown.noSort = Lamp::Green;
+        shown.sort = Lamp::Red;
+        break;
+    case 1:
+        shown.noSort = Lamp::Red;
+        shown.sort = Lamp::Green;
+        break;
     default: shown.noSort = shown.sort = Lamp::Red; break;
     }
     shown.alert = alertText(status.Head.Feederstate);

@@ -13,7 +13,7 @@ struct Shown {
     QString tag, entry, exit;
     QString animalWeight, actualWeight, emptyWeight, netWeight;
     Lamp entrance = Lamp::Green, noSort = Lamp::Red, sort = Lamp::Red;
-    QString alert;  // empty: the attention panel is hidden
+    QString alert; // empty: the attention panel is hidden
 };
 
 // The values shown when the scale did not answer: no tag, times and weights 0, gates open,

@@ -9,26 +9,39 @@ QString line(const char *format, qint64 value) { return QString::fromLatin1(form
 
 QStringList head(const TStatusHead &h)
 {
-    return {line("Feederstate : %1", h.Feederstate), line("ID Present : %1", h.IDPresent),
-            QStringLiteral("Tag: %1").arg(h.Tag), line("CurrentState : %1", h.CurrentState),
-            line("AnimalPresent : %1", h.AnimalPresent), line("AboveTare : %1", h.AboveTare),
-            line("EntranceGateState : %1", h.EntranceGateState), line("DivertGateState : %1", h.DivertGateState)};
+    return {line("Feederstate : %1", h.Feederstate),
+            line("ID Present : %1", h.IDPresent),
+            QStringLiteral("Tag: %1").arg(h.Tag),
+            line("CurrentState : %1", h.CurrentState),
+            line("AnimalPresent : %1", h.AnimalPresent),
+            line("AboveTare : %1", h.AboveTare),
+            line("EntranceGateState : %1", h.EntranceGateState),
+            line("DivertGateState : %1", h.DivertGateState)};
 }
 
 QStringList channel(int number, const TChannelBlock &c)
 {
-    return {line("Channel %1", number), line("LastWt: %1", c.LastWt), line("CurrentWt: %1", c.CurrentWt),
-            line("NetLastWt: %1", c.NetLastWt), line("NetCurrentWt: %1", c.NetCurrentWt),
-            line("Steady Count: %1", c.SteadyCount), line("Steady Flag: %1", c.SteadyFlag),
-            line("Cal Zero: %1", c.CalZero), line("Max Wt: %1", c.MaxWt), line("Min Wt: %1", c.MinWt),
+    return {line("Channel %1", number),
+            line("LastWt: %1", c.LastWt),
+            line("CurrentWt: %1", c.CurrentWt),
+            line("NetLastWt: %1", c.NetLastWt),
+            line("NetCurrentWt: %1", c.NetCurrentWt),
+            line("Steady Count: %1", c.SteadyCount),
+            line("Steady Flag: %1", c.SteadyFlag),
+            line("Cal Zero: %1", c.CalZero),
+            line("Max Wt: %1", c.MaxWt),
+            line("Min Wt: %1", c.MinWt),
             line("Diff: %1", c.Diff)};
 }
 
 template <class Row> QString triple(const char *name, int index, const Row &row)
 {
     return QStringLiteral("%1[%2]: %3 %4 %5")
-        .arg(QLatin1String(name)).arg(index)
-        .arg(row[0], 6).arg(row[1], 6).arg(row[2], 6);
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(row[0], 6)
+        .arg(row[1], 6)
+        .arg(row[2], 6);
 }
 } // namespace
 
@@ -41,21 +54,26 @@ QStringList status(const TStatusValue &value) { return {QStringLiteral("%1  %2")
 
 QStringList visitRecord(const TVisitRecord &r)
 {
-    return {QStringLiteral("Tag: ") + r.Tag, line("Entry Time: %1", r.EntryTime), line("Exit Time: %1", r.ExitTime),
-            line("Trough Entry Wt: %1", r.TroughEntryWt), line("Trough Exit Wt: %1", r.TroughExitWt),
-            line("Logged Animal Wt: %1", r.LoggedAnimalWt), line("Trough Current Wt: %1", r.TroughCurrentWt),
-            line("Trough Empty Wt: %1", r.TroughEmptyWt), line("Platform Current Wt: %1", r.PlatformCurrentWt),
+    return {QStringLiteral("Tag: ") + r.Tag,
+            line("Entry Time: %1", r.EntryTime),
+            line("Exit Time: %1", r.ExitTime),
+            line("Trough Entry Wt: %1", r.TroughEntryWt),
+            line("Trough Exit Wt: %1", r.TroughExitWt),
+            line("Logged Animal Wt: %1", r.LoggedAnimalWt),
+            line("Trough Current Wt: %1", r.TroughCurrentWt),
+            line("Trough Empty Wt: %1", r.TroughEmptyWt),
+            line("Platform Current Wt: %1", r.PlatformCurrentWt),
             line("Platform Empty Wt: %1", r.PlatformEmptyWt)};
 }
 
 QStringList feederInfo(const TFeederInfo &i)
 {
-    return {line("Address:             %1", i.Address), line("Number Events:       %1", i.NumberEvents),
+    return {line("Address:             %1", i.Address),      line("Number Events:       %1", i.NumberEvents),
             line("Number Topups:       %1", i.NumberTopups), line("Number Errors:       %1", i.NumberErrors),
-            line("Event Log Num:       %1", i.EventLogNum), line("Event Log Comm Num:  %1", i.EventLogCommNum),
-            line("Topup Log Num:       %1", i.TopupLogNum), line("Topup Log Comm Num:  %1", i.TopupLogCommNum),
-            line("Error Log Num:       %1", i.ErrorLogNum), line("Error Log Comm Num:  %1", i.ErrorLogCommNum),
-            line("Mark Animals:        %1", i.MarkAnimals), line("Animals Marked:      %1", i.AnimalsMarked)};
+            line("Event Log Num:       %1", i.EventLogNum),  line("Event Log Comm Num:  %1", i.EventLogCommNum),
+            line("Topup Log Num:       %1", i.TopupLogNum),  line("Topup Log Comm Num:  %1", i.TopupLogCommNum),
+            line("Error Log Num:       %1", i.ErrorLogNum),  line("Error Log Comm Num:  %1", i.ErrorLogCommNum),
+            line("Mark Animals:        %1", i.MarkAnimals),  line("Animals Marked:      %1", i.AnimalsMarked)};
 }
 
 QStringList scaleStatus(const TScaleStatus &s)

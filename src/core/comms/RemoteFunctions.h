@@ -13,16 +13,16 @@ namespace RemoteFunctions {
 
 // One row of a page: its label and the function of each column (0: no key in that column).
 struct Row {
-    const char *label;  // untranslated, context "pondra"
+    const char *label; // untranslated, context "pondra"
     QList<int> functions;
 };
 
 struct Page {
-    const char *title;         // untranslated, context "pondra"
-    QList<const char *> columns;  // column headers of a grid page; empty for a page of single keys
+    const char *title;           // untranslated, context "pondra"
+    QList<const char *> columns; // column headers of a grid page; empty for a page of single keys
     QList<Row> rows;
-    bool debugOnly = false;    // shown only in debug mode
-    bool detail = false;       // a sub-page of "Detail Functions"
+    bool debugOnly = false; // shown only in debug mode
+    bool detail = false;    // a sub-page of "Detail Functions"
 };
 
 // The pages of a scale of 220 and above: "Standard Functions", then the detail sub-pages.

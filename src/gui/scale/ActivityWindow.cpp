@@ -25,7 +25,8 @@ namespace pondra::gui {
 namespace {
 QPointer<ActivityWindow> openWindow;
 
-constexpr const char *FieldNames[] = {"tag", "entry", "exit", "animalWeight", "actualWeight", "emptyWeight", "netWeight"};
+constexpr const char *FieldNames[] = {"tag",          "entry",       "exit",     "animalWeight",
+                                      "actualWeight", "emptyWeight", "netWeight"};
 constexpr const char *LampNames[] = {"entrance", "noSort", "sort"};
 
 void paint(QWidget *widget, const QColor &colour)
@@ -53,9 +54,13 @@ PONDRA_REGISTER_COMMAND(Activity, [](CommandContext &context) {
 })
 
 ActivityWindow::ActivityWindow(FarmSession &session, int scaleNumber, QWidget *parent)
-    : ScaleWindow(session, scaleNumber, QStringLiteral("ActivityFrm"), parent), m_timer(new QTimer(this)),
-      m_lampArea(new QWidget(this)), m_attention(new QLabel(this)), m_status(new QStatusBar(this)),
-      m_ok(new QPushButton(this)), m_help(new QPushButton(this))
+        : ScaleWindow(session, scaleNumber, QStringLiteral("ActivityFrm"), parent),
+          m_timer(new QTimer(this)),
+          m_lampArea(new QWidget(this)),
+          m_attention(new QLabel(this)),
+          m_status(new QStatusBar(this)),
+          m_ok(new QPushButton(this)),
+          m_help(new QPushButton(this))
 {
     openWindow = this;
     auto *layout = new QVBoxLayout(this);
@@ -113,15 +118,19 @@ ActivityWindow::~ActivityWindow()
 
 ActivityWindow *ActivityWindow::current() { return openWindow; }
 
-QLineEdit *ActivityWindow::field(const char *objectName) const { return findChild<QLineEdit *>(QLatin1String(objectName)); }
+QLineEdit *ActivityWindow::field(const char *objectName) const
+{
+    return findChild<QLineEdit *>(QLatin1String(objectName));
+}
 
 QLabel *ActivityWindow::lamp(const char *objectName) const { return findChild<QLabel *>(QLatin1String(objectName)); }
 
 void ActivityWindow::retranslateUi()
 {
     setWindowTitle(tr("Scale Activity") + QStringLiteral(" - ") + scale().Description);
-    const char *captions[] = {QT_TR_NOOP("Tag"), QT_TR_NOOP("Entry"), QT_TR_NOOP("Exit"), QT_TR_NOOP("Anim Wt"),
-                              QT_TR_NOOP("Actual Wt"), QT_TR_NOOP("Empty Wt"), QT_TR_NOOP("Net Wt")};
+    const char *captions[] = {QT_TR_NOOP("Tag"),     QT_TR_NOOP("Entry"),     QT_TR_NOOP("Exit"),
+                              QT_TR_NOOP("Anim Wt"), QT_TR_NOOP("Actual Wt"), QT_TR_NOOP("Empty Wt"),
+                              QT_TR_NOOP("Net Wt")};
     for (int i = 0; i < 7; ++i)
         m_captions[i]->setText(tr(captions[i]));
     m_lamps[0]->setText(tr("Entrance"));
@@ -188,8 +197,8 @@ void ActivityWindow::poll()
 void ActivityWindow::display(const TScaleStatus &status, bool answered)
 {
     const Activity::Shown shown = Activity::show(status, session().settings().weightFactor());
-    const QString texts[] = {shown.tag, shown.entry, shown.exit, shown.animalWeight, shown.actualWeight,
-                             shown.emptyWeight, shown.netWeight};
+    const QString texts[] = {shown.tag,          shown.entry,       shown.exit,     shown.animalWeight,
+                             shown.actualWeight, shown.emptyWeight, shown.netWeight};
     for (int i = 0; i < 7; ++i)
         m_fields[i]->setText(texts[i]);
     paint(m_lamps[0], colourOf(shown.entrance));

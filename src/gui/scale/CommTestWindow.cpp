@@ -60,22 +60,43 @@ struct DiagCode {
     const char *name;
     int code;
 };
-constexpr DiagCode DiagCodes[] = {
-    {QT_TRANSLATE_NOOP("pondra::gui::CommTestWindow", "<none>"), -1}, {"Initialize", 11}, {"Motor Enable", 14},
-    {"Motor Disable", 15}, {"Reset Mark Data", 20}, {"Clear Mark Data", 21}, {"Clear Event Data", 22},
-    {"Clear Topup Data", 23}, {"Clear Error Data", 24}, {"Port 1 On", 26}, {"Port 2 On", 27}, {"Port 3 On", 28},
-    {"Port 4 On", 29}, {"Clear Weight History", 30}};
+constexpr DiagCode DiagCodes[] = {{QT_TRANSLATE_NOOP("pondra::gui::CommTestWindow", "<none>"), -1},
+                                  {"Initialize", 11},
+                                  {"Motor Enable", 14},
+                                  {"Motor Disable", 15},
+                                  {"Reset Mark Data", 20},
+                                  {"Clear Mark Data", 21},
+                                  {"Clear Event Data", 22},
+                                  {"Clear Topup Data", 23},
+                                  {"Clear Error Data", 24},
+                                  {"Port 1 On", 26},
+                                  {"Port 2 On", 27},
+                                  {"Port 3 On", 28},
+                                  {"Port 4 On", 29},
+                                  {"Clear Weight History", 30}};
 
 } // namespace
 
 CommTestWindow::CommTestWindow(FarmSession &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_exchange(new ScaleExchange(this)), m_address(new QSpinBox(this)),
-      m_port(new QComboBox(this)), m_output(new QListWidget(this)), m_frames(new QListWidget(this)),
-      m_recover(new QSpinBox(this)), m_diagCodes(new QComboBox(this)), m_diagNumber(new QSpinBox(this)),
-      m_diags(new QPushButton(this)), m_rawCommand(new QLineEdit(this)), m_rawPayload(new QLineEdit(this)),
-      m_date(new QDateEdit(QDate::currentDate(), this)), m_time(new QTimeEdit(QTime::currentTime(), this)),
-      m_repeat(new QTimer(this)), m_repeatMs(new QSpinBox(this)), m_modem(new QSerialPort(this)),
-      m_keyMap(new KeyMapEditor(session.store(), this))
+        : QDialog(parent),
+          m_session(session),
+          m_exchange(new ScaleExchange(this)),
+          m_address(new QSpinBox(this)),
+          m_port(new QComboBox(this)),
+          m_output(new QListWidget(this)),
+          m_frames(new QListWidget(this)),
+          m_recover(new QSpinBox(this)),
+          m_diagCodes(new QComboBox(this)),
+          m_diagNumber(new QSpinBox(this)),
+          m_diags(new QPushButton(this)),
+          m_rawCommand(new QLineEdit(this)),
+          m_rawPayload(new QLineEdit(this)),
+          m_date(new QDateEdit(QDate::currentDate(), this)),
+          m_time(new QTimeEdit(QTime::currentTime(), this)),
+          m_repeat(new QTimer(this)),
+          m_repeatMs(new QSpinBox(this)),
+          m_modem(new QSerialPort(this)),
+          m_keyMap(new KeyMapEditor(session.store(), this))
 {
     setObjectName(QStringLiteral("CommTestFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -162,12 +183,16 @@ QString CommTestWindow::openLink()
     QPointer<CommTestWindow> self(this);
     m_link->setFrameTap([self](bool sent, const QByteArray &bytes) {
         const QDateTime at = QDateTime::currentDateTime();
-        QMetaObject::invokeMethod(self, [self, sent, bytes, at] {
-            if (self)
-                self->m_frames->addItem(QStringLiteral("%1 %2 %3").arg(at.toString(QStringLiteral("hh:mm:ss.zzz")),
-                                                                        sent ? QStringLiteral(">") : QStringLiteral("<"),
-                                                                        CommandText::hex(bytes)));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, sent, bytes, at] {
+                if (self)
+                    self->m_frames->addItem(QStringLiteral("%1 %2 %3")
+                                                .arg(at.toString(QStringLiteral("hh:mm:ss.zzz")),
+                                                     sent ? QStringLiteral(">") : QStringLiteral("<"),
+                                                     CommandText::hex(bytes)));
+            },
+            Qt::QueuedConnection);
     });
     return {};
 }
@@ -229,7 +254,9 @@ QWidget *CommTestWindow::systemPage()
         addButton(page, QStringLiteral("getVersion"), QStringLiteral("GetVersion"),
                   [](const ScaleHandle &s) { return QStringList{s.run(GetVersion)}; }),
         addButton(page, QStringLiteral("readRtc"), tr("Read RTC"),
-                  [](const ScaleHandle &s) { return QStringList{s.run(ReadRTC).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))}; }),
+                  [](const ScaleHandle &s) {
+                      return QStringList{s.run(ReadRTC).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))};
+                  }),
         addButton(page, QStringLiteral("setRtc"), tr("Set RTC"),
                   [this](const ScaleHandle &s) {
                       s.run(SetRTC, QDateTime(m_date->date(), m_time->time()));
@@ -248,25 +275,36 @@ QWidget *CommTestWindow::systemPage()
         addButton(page, QStringLiteral("stateInfo"), tr("State Info"),
                   [](const ScaleHandle &s) { return CommandText::stateInfo(s.run(GetStateInfo)); }),
         addButton(page, QStringLiteral("noSort"), tr("No Sort"),
-                  [](const ScaleHandle &s) { s.run(SetVistaSort, false); return QStringList(); }),
+                  [](const ScaleHandle &s) {
+                      s.run(SetVistaSort, false);
+                      return QStringList();
+                  }),
         addButton(page, QStringLiteral("sort"), tr("Sort"),
-                  [](const ScaleHandle &s) { s.run(SetVistaSort, true); return QStringList(); }),
+                  [](const ScaleHandle &s) {
+                      s.run(SetVistaSort, true);
+                      return QStringList();
+                  }),
     };
     // The list is kept short for the reads a service engineer repeats.
     disconnect(buttons[1], &QPushButton::clicked, this, nullptr);
     connect(buttons[1], &QPushButton::clicked, this, [this, clearAbove] {
         clearAbove(ClockClearAbove);
-        runCommand([](const ScaleHandle &s) { return QStringList{s.run(ReadRTC).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))}; },
-                   QStringLiteral("Error"));
+        runCommand(
+            [](const ScaleHandle &s) {
+                return QStringList{s.run(ReadRTC).toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))};
+            },
+            QStringLiteral("Error"));
     });
     disconnect(buttons[3], &QPushButton::clicked, this, nullptr);
     connect(buttons[3], &QPushButton::clicked, this, [this, clearAbove] {
         clearAbove(StatusClearAbove);
-        runCommand([](const ScaleHandle &s) { return CommandText::status(s.run(GetStatus)); }, QStringLiteral("Comm Failure"));
+        runCommand([](const ScaleHandle &s) { return CommandText::status(s.run(GetStatus)); },
+                   QStringLiteral("Comm Failure"));
     });
     disconnect(buttons[0], &QPushButton::clicked, this, nullptr);
     connect(buttons[0], &QPushButton::clicked, this, [this] {
-        runCommand([](const ScaleHandle &s) { return QStringList{s.run(GetVersion)}; }, QStringLiteral("Comms Failure"));
+        runCommand([](const ScaleHandle &s) { return QStringList{s.run(GetVersion)}; },
+                   QStringLiteral("Comms Failure"));
     });
     auto *panel = new QPushButton(tr("UI Display"), page);
     panel->setObjectName(QStringLiteral("uiDisplay"));
@@ -317,7 +355,9 @@ QWidget *CommTestWindow::dataPage()
     connect(eventLog, &QPushButton::clicked, this, [this] {
         const quint16 recover = quint16(m_recover->value());
         m_recover->setValue(0);
-        runCommand([recover](const ScaleHandle &s) { return CommandText::eventLog(s.run(ReadEventLog, recover, EventRoom)); }, {});
+        runCommand(
+            [recover](const ScaleHandle &s) { return CommandText::eventLog(s.run(ReadEventLog, recover, EventRoom)); },
+            {});
     });
     grid->addWidget(eventLog, 0, 0);
     auto *recoverLabel = new QLabel(tr("Recover #"), page);
@@ -326,17 +366,29 @@ QWidget *CommTestWindow::dataPage()
     grid->addWidget(m_recover, 0, 2);
     const QList<QPushButton *> buttons{
         addButton(page, QStringLiteral("setEventPtr"), tr("Set Event Ptr"),
-                  [](const ScaleHandle &s) { s.run(SetEventPtr); return QStringList(); }),
+                  [](const ScaleHandle &s) {
+                      s.run(SetEventPtr);
+                      return QStringList();
+                  }),
         addButton(page, QStringLiteral("errorLog"), tr("Error Log"),
                   [](const ScaleHandle &s) { return CommandText::errorLog(s.run(ReadErrorLog)); }),
         addButton(page, QStringLiteral("setErrorPtr"), tr("Set Error Ptr"),
-                  [](const ScaleHandle &s) { s.run(SetErrorPtr); return QStringList(); }),
+                  [](const ScaleHandle &s) {
+                      s.run(SetErrorPtr);
+                      return QStringList();
+                  }),
         addButton(page, QStringLiteral("sortGroupTotals"), tr("Sort/Group Totals"),
                   [](const ScaleHandle &s) { return CommandText::sortGroupTotals(s.run(GetSortGroupTotals)); }),
         addButton(page, QStringLiteral("resetSortTotals"), tr("Reset Sort Totals"),
-                  [](const ScaleHandle &s) { s.run(ResetSortTotals); return QStringList(); }),
+                  [](const ScaleHandle &s) {
+                      s.run(ResetSortTotals);
+                      return QStringList();
+                  }),
         addButton(page, QStringLiteral("resetGroupTotals"), tr("Reset Group Totals"),
-                  [](const ScaleHandle &s) { s.run(ResetGroupTotals); return QStringList(); }),
+                  [](const ScaleHandle &s) {
+                      s.run(ResetGroupTotals);
+                      return QStringList();
+                  }),
         addButton(page, QStringLiteral("profileInfo"), tr("Get Profile Info"),
                   [](const ScaleHandle &s) { return CommandText::profile(s.run(GetProfileInfo)); }),
     };
@@ -359,10 +411,12 @@ QWidget *CommTestWindow::diagsPage()
     m_diagNumber->setRange(0, 255);
     connect(m_diags, &QPushButton::clicked, this, [this] {
         const bool on = m_diags->text() == tr("Diags OFF");
-        runCommand([on](const ScaleHandle &s) {
-            s.run(SendDiag, quint8(on ? 1 : 2));
-            return QStringList{on ? QStringLiteral("Diags On") : QStringLiteral("Diags Off")};
-        }, {});
+        runCommand(
+            [on](const ScaleHandle &s) {
+                s.run(SendDiag, quint8(on ? 1 : 2));
+                return QStringList{on ? QStringLiteral("Diags On") : QStringLiteral("Diags Off")};
+            },
+            {});
         m_diags->setText(on ? tr("Diags ON") : tr("Diags OFF"));
         m_diagCodes->setEnabled(on);
     });
@@ -371,7 +425,12 @@ QWidget *CommTestWindow::diagsPage()
     connect(send, &QPushButton::clicked, this, [this] {
         const int listed = m_diagCodes->currentData().toInt();
         const quint8 code = quint8(listed < 0 ? m_diagNumber->value() : listed);
-        runCommand([code](const ScaleHandle &s) { s.run(SendDiag, code); return QStringList(); }, {});
+        runCommand(
+            [code](const ScaleHandle &s) {
+                s.run(SendDiag, code);
+                return QStringList();
+            },
+            {});
     });
     grid->addWidget(m_diags, 0, 0);
     grid->addWidget(m_diagCodes, 1, 0);
@@ -457,12 +516,14 @@ QWidget *CommTestWindow::roomPage()
         const auto read = curve.read;
         connect(button, &QPushButton::clicked, this, [this, read] {
             const bool day = m_currentDay->isChecked();
-            runCommand([read, day](const ScaleHandle &s) {
-                QStringList lines;
-                for (int i = 0; i < 144; ++i)
-                    lines << QStringLiteral("index: %1 - %2").arg(i).arg(s.run(read, day, i));
-                return lines;
-            }, {});
+            runCommand(
+                [read, day](const ScaleHandle &s) {
+                    QStringList lines;
+                    for (int i = 0; i < 144; ++i)
+                        lines << QStringLiteral("index: %1 - %2").arg(i).arg(s.run(read, day, i));
+                    return lines;
+                },
+                {});
         });
         grid->addWidget(button, 1, column++);
     }
@@ -475,26 +536,32 @@ QWidget *CommTestWindow::roomPage()
     rank->setObjectName(QStringLiteral("rankGet"));
     connect(rank, &QPushButton::clicked, this, [this, table, block] {
         const int type = table->currentIndex(), index = block->value();
-        runCommand([type, index](const ScaleHandle &s) {
-            const TRankBlock read = s.run(GetRankInfo, type, index);
-            QStringList lines{QStringLiteral("Rank Info total: %1").arg(read.Count)};
-            if (read.Count > 0)
-                for (int k = 0; k < read.Values.size(); ++k)
-                    lines << QStringLiteral("%1: %2").arg(Units::binWeight(index * TRankBlock::ClassesPerBlock + k)).arg(read.Values[k]);
-            return lines;
-        }, {});
+        runCommand(
+            [type, index](const ScaleHandle &s) {
+                const TRankBlock read = s.run(GetRankInfo, type, index);
+                QStringList lines{QStringLiteral("Rank Info total: %1").arg(read.Count)};
+                if (read.Count > 0)
+                    for (int k = 0; k < read.Values.size(); ++k)
+                        lines << QStringLiteral("%1: %2")
+                                     .arg(Units::binWeight(index * TRankBlock::ClassesPerBlock + k))
+                                     .arg(read.Values[k]);
+                return lines;
+            },
+            {});
     });
     auto *all = new QPushButton(tr("Get All Rank Info"), page);
     connect(all, &QPushButton::clicked, this, [this, table] {
         const int type = table->currentIndex();
-        runCommand([type](const ScaleHandle &s) {
-            SlotArray classes;
-            const int count = GetAllRankInfo(s.link(), s.address(), type, classes);
-            QStringList lines{QStringLiteral("Rank Info total: %1").arg(count)};
-            for (int k = 0; k < SlotArray::Size; ++k)
-                lines << QStringLiteral("%1  %2").arg(Units::binWeight(k)).arg(classes.at(k));
-            return lines;
-        }, {});
+        runCommand(
+            [type](const ScaleHandle &s) {
+                SlotArray classes;
+                const int count = GetAllRankInfo(s.link(), s.address(), type, classes);
+                QStringList lines{QStringLiteral("Rank Info total: %1").arg(count)};
+                for (int k = 0; k < SlotArray::Size; ++k)
+                    lines << QStringLiteral("%1  %2").arg(Units::binWeight(k)).arg(classes.at(k));
+                return lines;
+            },
+            {});
     });
     grid->addWidget(new QLabel(tr("Rank Information"), page), 2, 0);
     grid->addWidget(table, 2, 1);
@@ -509,9 +576,12 @@ QWidget *CommTestWindow::roomPage()
     connect(profileWeight, &QPushButton::clicked, this, [this, percentile] {
         const int point = percentile->value();
         const bool day = m_currentDay->isChecked();
-        runCommand([point, day](const ScaleHandle &s) {
-            return QStringList{QStringLiteral("%1% Weight: %2").arg(point).arg(s.run(GetProfileWeight, day ? 1 : 0, point))};
-        }, {});
+        runCommand(
+            [point, day](const ScaleHandle &s) {
+                return QStringList{
+                    QStringLiteral("%1% Weight: %2").arg(point).arg(s.run(GetProfileWeight, day ? 1 : 0, point))};
+            },
+            {});
     });
     grid->addWidget(new QLabel(tr("Profile %"), page), 3, 0);
     grid->addWidget(percentile, 3, 1);
@@ -527,13 +597,16 @@ QWidget *CommTestWindow::roomPage()
     auto *group = new QPushButton(tr("Custom Group"), page);
     connect(group, &QPushButton::clicked, this, [this, low, high, triple] {
         const int from = low->value(), to = high->value();
-        runCommand([from, to, triple](const ScaleHandle &s) { return triple(s.run(GetCustomGroupValue, from, to)); }, {});
+        runCommand([from, to, triple](const ScaleHandle &s) { return triple(s.run(GetCustomGroupValue, from, to)); },
+                   {});
     });
     auto *pen = new QPushButton(tr("Custom Pen"), page);
     connect(pen, &QPushButton::clicked, this, [this, low, high, triple] {
         const int from = low->value(), to = high->value();
         const bool day = m_currentDay->isChecked();
-        runCommand([from, to, day, triple](const ScaleHandle &s) { return triple(s.run(GetCustomPenValue, from, to, day)); }, {});
+        runCommand(
+            [from, to, day, triple](const ScaleHandle &s) { return triple(s.run(GetCustomPenValue, from, to, day)); },
+            {});
     });
     grid->addWidget(new QLabel(tr("Low / High"), page), 4, 0);
     grid->addWidget(low, 4, 1);
@@ -573,8 +646,10 @@ QWidget *CommTestWindow::calibrationPage()
                                 addLines({error});
                                 return;
                             }
-                            addLines({QStringLiteral("Channel: %1").arg(cal->Channel), QStringLiteral("Cal Value: %1").arg(cal->ValueCal),
-                                      QStringLiteral("Zero Value: %1").arg(cal->ValueZero), QStringLiteral("Cal Wt: %1").arg(cal->ValueWeight)});
+                            addLines({QStringLiteral("Channel: %1").arg(cal->Channel),
+                                      QStringLiteral("Cal Value: %1").arg(cal->ValueCal),
+                                      QStringLiteral("Zero Value: %1").arg(cal->ValueZero),
+                                      QStringLiteral("Cal Wt: %1").arg(cal->ValueWeight)});
                             m_cal[0]->setValue(cal->ValueCal);
                             m_cal[1]->setValue(cal->ValueZero);
                             m_cal[2]->setValue(cal->ValueWeight);
@@ -584,7 +659,12 @@ QWidget *CommTestWindow::calibrationPage()
     connect(m_writeChannel, &QPushButton::clicked, this, [this] {
         const TScaleCal cal{quint8(m_channel->value()), quint16(m_cal[0]->value()), quint16(m_cal[1]->value()),
                             quint16(m_cal[2]->value())};
-        runCommand([cal](const ScaleHandle &s) { s.run(WriteChannel, cal); return QStringList(); }, {});
+        runCommand(
+            [cal](const ScaleHandle &s) {
+                s.run(WriteChannel, cal);
+                return QStringList();
+            },
+            {});
     });
     grid->addWidget(m_channel, 0, 0);
     grid->addWidget(read, 0, 1);
@@ -603,7 +683,8 @@ QWidget *CommTestWindow::markingPage()
     m_markIndex->setRange(0, 255);
     m_byTag = new QCheckBox(tr("By Tag ID"), page);
     const auto count = [](const TMarkCount &c) {
-        return QStringList{QStringLiteral("Mark Animal Index: %1").arg(c.Index), QStringLiteral("Mark Animals: %1").arg(c.Count)};
+        return QStringList{QStringLiteral("Mark Animal Index: %1").arg(c.Index),
+                           QStringLiteral("Mark Animals: %1").arg(c.Count)};
     };
     auto *add = new QPushButton(tr("Add Mark Animals"), page);
     connect(add, &QPushButton::clicked, this, [this, count] {
@@ -615,20 +696,25 @@ QWidget *CommTestWindow::markingPage()
     connect(remove, &QPushButton::clicked, this, [this, count] {
         const QString tag = m_markTag->text();
         const quint8 index = quint8(m_markIndex->value());
-        runCommand([tag, index, count](const ScaleHandle &s) { return count(s.run(DeleteMarkAnimal, tag, index)); }, {});
+        runCommand([tag, index, count](const ScaleHandle &s) { return count(s.run(DeleteMarkAnimal, tag, index)); },
+                   {});
     });
     auto *info = new QPushButton(tr("Info Mark Animals"), page);
     connect(info, &QPushButton::clicked, this, [this] {
         const bool byTag = m_byTag->isChecked();
         const QString tag = m_markTag->text();
         const quint16 index = quint16(m_markIndex->value());
-        runCommand([byTag, tag, index](const ScaleHandle &s) {
-            const TMarkInfo mark = byTag ? InfoMarkAnimal(s.link(), s.address(), tag) : InfoMarkAnimal(s.link(), s.address(), index);
-            QStringList lines{QStringLiteral("Number Mark Animals: %1").arg(mark.Count), QString(), QStringLiteral("Tag: %1").arg(mark.Tag)};
-            for (int i = 0; i < 4; ++i)
-                lines << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(mark.RangeCounts[i]);
-            return lines;
-        }, {});
+        runCommand(
+            [byTag, tag, index](const ScaleHandle &s) {
+                const TMarkInfo mark =
+                    byTag ? InfoMarkAnimal(s.link(), s.address(), tag) : InfoMarkAnimal(s.link(), s.address(), index);
+                QStringList lines{QStringLiteral("Number Mark Animals: %1").arg(mark.Count), QString(),
+                                  QStringLiteral("Tag: %1").arg(mark.Tag)};
+                for (int i = 0; i < 4; ++i)
+                    lines << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(mark.RangeCounts[i]);
+                return lines;
+            },
+            {});
     });
     grid->addWidget(new QLabel(tr("Tag"), page), 0, 0);
     grid->addWidget(m_markTag, 0, 1);
@@ -657,7 +743,8 @@ QWidget *CommTestWindow::configurationPage()
     auto *buttons = new QHBoxLayout;
     auto groups = std::make_shared<ScaleSettingGroups>();
     // Each block is read into the groups shown, and written from them.
-    const auto addPair = [&](const QString &name, const QString &text, std::function<void(const ScaleHandle &, ScaleSettingGroups &)> get,
+    const auto addPair = [&](const QString &name, const QString &text,
+                             std::function<void(const ScaleHandle &, ScaleSettingGroups &)> get,
                              std::function<void(const ScaleHandle &, const ScaleSettingGroups &)> set) {
         auto *getButton = new QPushButton(tr("Get %1").arg(text), page);
         getButton->setObjectName(QStringLiteral("get") + name);
@@ -669,33 +756,42 @@ QWidget *CommTestWindow::configurationPage()
                 return;
             const ScaleHandle scale(*m_link, quint8(m_address->value()));
             auto read = std::make_shared<ScaleSettingGroups>(*groups);
-            m_exchange->run([scale, get, read] { get(scale, *read); }, [this, read, groups, setButton](const QString &error) {
-                if (!error.isEmpty()) {
-                    addLines({error});
-                    return;
-                }
-                *groups = *read;
-                m_settings->load(*groups, 222);
-                setButton->setEnabled(true);
-            });
+            m_exchange->run([scale, get, read] { get(scale, *read); },
+                            [this, read, groups, setButton](const QString &error) {
+                                if (!error.isEmpty()) {
+                                    addLines({error});
+                                    return;
+                                }
+                                *groups = *read;
+                                m_settings->load(*groups, 222);
+                                setButton->setEnabled(true);
+                            });
         });
         connect(setButton, &QPushButton::clicked, this, [this, set, groups] {
             m_settings->store(*groups);
             const ScaleSettingGroups written = *groups;
-            runCommand([set, written](const ScaleHandle &s) { set(s, written); return QStringList(); }, {});
+            runCommand(
+                [set, written](const ScaleHandle &s) {
+                    set(s, written);
+                    return QStringList();
+                },
+                {});
         });
         buttons->addWidget(getButton);
         buttons->addWidget(setButton);
     };
-    addPair(QStringLiteral("Configuration"), tr("Configuration"),
-            [](const ScaleHandle &s, ScaleSettingGroups &g) { s.run(GetScaleConfiguration, g.ScaleConfig); },
-            [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetScaleConfiguration, g.ScaleConfig); });
-    addPair(QStringLiteral("FixedWeight"), tr("Fixed Weight"),
-            [](const ScaleHandle &s, ScaleSettingGroups &g) { g.ScaleFixSetup = s.run(GetFixedWeight); },
-            [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetFixedWeight, g.ScaleFixSetup); });
-    addPair(QStringLiteral("WwWeight"), tr("ww Weight"),
-            [](const ScaleHandle &s, ScaleSettingGroups &g) { g.WWWeightSetup = s.run(GetwwWeight); },
-            [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetwwWeight, g.WWWeightSetup); });
+    addPair(
+        QStringLiteral("Configuration"), tr("Configuration"),
+        [](const ScaleHandle &s, ScaleSettingGroups &g) { s.run(GetScaleConfiguration, g.ScaleConfig); },
+        [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetScaleConfiguration, g.ScaleConfig); });
+    addPair(
+        QStringLiteral("FixedWeight"), tr("Fixed Weight"),
+        [](const ScaleHandle &s, ScaleSettingGroups &g) { g.ScaleFixSetup = s.run(GetFixedWeight); },
+        [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetFixedWeight, g.ScaleFixSetup); });
+    addPair(
+        QStringLiteral("WwWeight"), tr("ww Weight"),
+        [](const ScaleHandle &s, ScaleSettingGroups &g) { g.WWWeightSetup = s.run(GetwwWeight); },
+        [](const ScaleHandle &s, const ScaleSettingGroups &g) { s.run(SetwwWeight, g.WWWeightSetup); });
     layout->addLayout(buttons);
     layout->addWidget(scroll, 1);
     return page;
@@ -750,13 +846,16 @@ void CommTestWindow::sendRaw()
     const int command = m_rawCommand->text().trimmed().toInt(&ok, 0);
     const std::optional<QByteArray> payload = CommandText::fromHex(m_rawPayload->text());
     if (!ok || command < 0 || command > 255 || !payload || payload->size() > 255) {
-        dialogs().error(this, tr("The command must be a number from 0 to 255 and the payload pairs of hexadecimal digits (at most 255 bytes)."));
+        dialogs().error(this, tr("The command must be a number from 0 to 255 and the payload pairs of hexadecimal "
+                                 "digits (at most 255 bytes)."));
         return;
     }
-    runCommand([command, payload = *payload](const ScaleHandle &s) {
-        const ReplyData reply = s.link().Transact(s.address(), quint8(command), payload);
-        return QStringList{QStringLiteral("Reply: ") + CommandText::hex(reply.bytes())};
-    }, {});
+    runCommand(
+        [command, payload = *payload](const ScaleHandle &s) {
+            const ReplyData reply = s.link().Transact(s.address(), quint8(command), payload);
+            return QStringList{QStringLiteral("Reply: ") + CommandText::hex(reply.bytes())};
+        },
+        {});
 }
 
 QString CommTestWindow::saveFrameLog(const QString &fileName) const
@@ -773,8 +872,8 @@ QString CommTestWindow::saveFrameLog(const QString &fileName) const
 
 void CommTestWindow::saveLogClick()
 {
-    const auto choice = dialogs().saveFile(this, tr("Save Log"), QString(),
-                                           {tr("Text file (*.txt)"), tr("All Files (*.*)")});
+    const auto choice =
+        dialogs().saveFile(this, tr("Save Log"), QString(), {tr("Text file (*.txt)"), tr("All Files (*.*)")});
     if (!choice)
         return;
     const QString error = saveFrameLog(choice->fileName);
@@ -784,7 +883,8 @@ void CommTestWindow::saveLogClick()
 
 void CommTestWindow::saveOutput()
 {
-    const auto choice = dialogs().saveFile(this, tr("Save"), QString(), {tr("Text file (*.txt)"), tr("All Files (*.*)")});
+    const auto choice =
+        dialogs().saveFile(this, tr("Save"), QString(), {tr("Text file (*.txt)"), tr("All Files (*.*)")});
     if (!choice)
         return;
     QSaveFile file(choice->fileName);

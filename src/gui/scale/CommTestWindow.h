@@ -20,7 +20,7 @@ namespace pondra {
 class FarmSession;
 class ScaleHandle;
 class TSorvikComms;
-}
+} // namespace pondra
 
 namespace pondra::gui {
 
@@ -70,7 +70,8 @@ private:
     void setModemPort(bool on);
     void sendToModem(const QString &text);
     void repeatClick();
-    QPushButton *addButton(QWidget *page, const QString &name, const QString &text, std::function<QStringList(const ScaleHandle &)> run);
+    QPushButton *addButton(QWidget *page, const QString &name, const QString &text,
+                           std::function<QStringList(const ScaleHandle &)> run);
     void runCommand(std::function<QStringList(const ScaleHandle &)> run, const QString &failure);
     void addLines(const QStringList &lines);
     void logFrame(bool sent, const QByteArray &bytes);

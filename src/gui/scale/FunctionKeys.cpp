@@ -11,11 +11,11 @@ namespace pondra::gui {
 namespace {
 // Single keys stand in two columns of key, name and value.
 constexpr int KeyColumns = 2;
-}
+} // namespace
 
 FunctionKeys::FunctionKeys(const QList<RemoteFunctions::Row> &rows, const QList<const char *> &columns,
                            std::function<void(int)> pressed, QWidget *parent)
-    : QWidget(parent)
+        : QWidget(parent)
 {
     auto *grid = new QGridLayout(this);
     const auto addKey = [&](int function, int row, int column) {
@@ -52,7 +52,8 @@ FunctionKeys::FunctionKeys(const QList<RemoteFunctions::Row> &rows, const QList<
         }
     } else {
         for (int c = 0; c < columns.size(); ++c)
-            grid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(pondra::tr(columns[c])), this), 0, 1 + 2 * c, 1, 2);
+            grid->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(pondra::tr(columns[c])), this), 0, 1 + 2 * c, 1,
+                            2);
         for (int r = 0; r < rows.size(); ++r) {
             auto *name = new QLabel(pondra::tr(rows[r].label), this);
             m_names.append(name);

@@ -14,7 +14,9 @@ QString keyName(int number) { return QStringLiteral("F%1").arg(number); }
 } // namespace
 
 KeyMapEditor::KeyMapEditor(QSettings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_table(new QTableWidget(Keys, 1, this))
+        : QDialog(parent),
+          m_settings(settings),
+          m_table(new QTableWidget(Keys, 1, this))
 {
     setObjectName(QStringLiteral("KeyMapFrm"));
     setWindowTitle(tr("Key Map"));

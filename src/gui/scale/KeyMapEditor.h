@@ -14,7 +14,7 @@ namespace pondra::gui {
 class KeyMapEditor : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int Keys = 12;  // F1 .. F12
+    static constexpr int Keys = 12; // F1 .. F12
 
     KeyMapEditor(QSettings &settings, QWidget *parent);
     // The text mapped to function key `number` (1 .. 12), if any.

@@ -16,9 +16,13 @@
 namespace pondra::gui {
 
 OlderRemotePanel::OlderRemotePanel(const ScaleHandle &scale, QWidget *parent)
-    : QDialog(parent), m_scale(scale), m_exchange(new ScaleExchange(this)), m_entry(new ValueEntry(this)),
-      m_keys(new FunctionKeys(RemoteFunctions::olderKeys(RemoteFunctions::OlderMode::Static), {},
-                              [this](int function) { pressKey(function); }, this))
+        : QDialog(parent),
+          m_scale(scale),
+          m_exchange(new ScaleExchange(this)),
+          m_entry(new ValueEntry(this)),
+          m_keys(new FunctionKeys(
+              RemoteFunctions::olderKeys(RemoteFunctions::OlderMode::Static), {},
+              [this](int function) { pressKey(function); }, this))
 {
     setWindowTitle(tr("Remote Panel"));
     auto *layout = new QVBoxLayout(this);
@@ -72,13 +76,14 @@ void OlderRemotePanel::pressKey(int function)
     }
     const quint16 value = write ? quint16(m_entry->entered()) : Function::ReadOnly;
     auto result = std::make_shared<quint16>(value);
-    m_exchange->run([scale = m_scale, function, value, result] { *result = scale.run(AccessFunction, quint8(function), value); },
-                    [this, function, result](const QString &) {
-                        const bool tenths = RemoteFunctions::inTenths(function) && !m_static;
-                        const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
-                        m_entry->showValue(shown, tenths);
-                        m_keys->showValue(function, tenths ? QString::number(shown / 10.0, 'f', 1) : QString::number(shown));
-                    });
+    m_exchange->run(
+        [scale = m_scale, function, value, result] { *result = scale.run(AccessFunction, quint8(function), value); },
+        [this, function, result](const QString &) {
+            const bool tenths = RemoteFunctions::inTenths(function) && !m_static;
+            const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
+            m_entry->showValue(shown, tenths);
+            m_keys->showValue(function, tenths ? QString::number(shown / 10.0, 'f', 1) : QString::number(shown));
+        });
 }
 
 } // namespace pondra::gui

@@ -38,9 +38,13 @@ enum Panel { LinkPanel, VersionPanel, ModePanel, DirectionPanel };
 }
 
 RemotePanel::RemotePanel(FarmSession &session, int scaleNumber, QWidget *parent)
-    : ScaleWindow(session, scaleNumber, QStringLiteral("RemotePanelFrm"), parent), m_entry(new ValueEntry(this)),
-      m_pages(new QTabWidget(this)), m_status(new QStatusBar(this)), m_apply(new QPushButton(this)),
-      m_close(new QPushButton(this)), m_help(new QPushButton(this))
+        : ScaleWindow(session, scaleNumber, QStringLiteral("RemotePanelFrm"), parent),
+          m_entry(new ValueEntry(this)),
+          m_pages(new QTabWidget(this)),
+          m_status(new QStatusBar(this)),
+          m_apply(new QPushButton(this)),
+          m_close(new QPushButton(this)),
+          m_help(new QPushButton(this))
 {
     m_versionNum = scale().VersionNum;
     m_config = scale().ScaleConfig;
@@ -109,9 +113,10 @@ void RemotePanel::buildPages()
         }
         m_pages->addTab(detail, tr("Detail Functions"));
     } else {
-        auto *keys = new FunctionKeys(RemoteFunctions::olderKeys(m_staticMode ? RemoteFunctions::OlderMode::Static
-                                                                                : RemoteFunctions::OlderMode::WeightWatcher),
-                                      {}, press);
+        auto *keys =
+            new FunctionKeys(RemoteFunctions::olderKeys(m_staticMode ? RemoteFunctions::OlderMode::Static
+                                                                     : RemoteFunctions::OlderMode::WeightWatcher),
+                             {}, press);
         m_keyPages.append(keys);
         m_pages->addTab(keys, tr("Version 21x"));
     }
@@ -125,10 +130,7 @@ void RemotePanel::start()
     readInfo();
 }
 
-void RemotePanel::connectionChanged()
-{
-    refreshStatus();
-}
+void RemotePanel::connectionChanged() { refreshStatus(); }
 
 void RemotePanel::readInfo()
 {
@@ -141,7 +143,8 @@ void RemotePanel::readInfo()
                    [this, read, ok](const QString &) {
                        m_panels[VersionPanel]->setText(*ok ? read->Version : tr("Comms Error"));
                        if (*ok) {
-                           const bool generationChanged = HasFunctionInterface(read->VersionNum) != HasFunctionInterface(m_versionNum);
+                           const bool generationChanged =
+                               HasFunctionInterface(read->VersionNum) != HasFunctionInterface(m_versionNum);
                            m_versionNum = read->VersionNum;
                            m_config = read->ScaleConfig;
                            m_staticMode = m_config.Mode == 1;
@@ -214,17 +217,17 @@ void RemotePanel::pressKey(int function)
     }
     if (function == RemoteFunctions::SetDefaults
         && dialogs().question(this, windowTitle(), tr("This will reset all values and clear data"),
-                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+               != QMessageBox::Ok)
         return;
     const quint16 value = write ? quint16(m_entry->entered()) : Function::ReadOnly;
     if (write)
         m_entry->setNewValue(false);
-    auto result = std::make_shared<quint16>(value);  // a failed access shows the value sent
+    auto result = std::make_shared<quint16>(value); // a failed access shows the value sent
     std::optional<ScaleHandle> scale;
     try {
         scale = session().connection().scaleHandle(this->scale());
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     const auto show = [this, function, result](const QString &) {
         const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
         m_entry->showValue(shown, RemoteFunctions::inTenths(function));
@@ -237,8 +240,9 @@ void RemotePanel::pressKey(int function)
         show({});
         return;
     }
-    exchange().run([scale = *scale, function, value, result] { *result = scale.run(AccessFunction, quint8(function), value); },
-                   show);
+    exchange().run(
+        [scale = *scale, function, value, result] { *result = scale.run(AccessFunction, quint8(function), value); },
+        show);
 }
 
 void RemotePanel::applyClick()
@@ -254,14 +258,15 @@ void RemotePanel::beforeClosing()
 {
     // Ends the remote access at the scale; the panel closes whatever the scale answers.
     try {
-        session().connection().scaleHandle(scale()).run(AccessFunction, quint8(Function::EndAccess), Function::ReadOnly);
-    } catch (const std::exception &) {
-    }
+        session().connection().scaleHandle(scale()).run(AccessFunction, quint8(Function::EndAccess),
+                                                        Function::ReadOnly);
+    } catch (const std::exception &) {}
 }
 
 void RemotePanel::helpClick()
 {
-    HelpWindow::show(this, HasFunctionInterface(m_versionNum) ? QStringLiteral("remote-22x") : QStringLiteral("remote-21x"));
+    HelpWindow::show(this,
+                     HasFunctionInterface(m_versionNum) ? QStringLiteral("remote-22x") : QStringLiteral("remote-21x"));
 }
 
 } // namespace pondra::gui

@@ -47,7 +47,7 @@ private:
     int m_versionNum = 0;
     int m_lastKey = -1;
     bool m_staticMode = true;
-    TScaleConfig m_config;  // as read from the scale
+    TScaleConfig m_config; // as read from the scale
     ValueEntry *m_entry;
     QTabWidget *m_pages;
     QList<FunctionKeys *> m_keyPages;

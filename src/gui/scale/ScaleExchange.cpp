@@ -43,7 +43,7 @@ void ScaleExchange::wait()
     QThread *thread = m_thread;
     thread->wait();
     m_thread = nullptr;
-    disconnect(thread, nullptr, this, nullptr);  // the window may be going: no result is shown
+    disconnect(thread, nullptr, this, nullptr); // the window may be going: no result is shown
     delete thread;
 }
 

@@ -11,8 +11,10 @@
 namespace pondra::gui {
 
 ScaleWindow::ScaleWindow(FarmSession &session, int scaleNumber, const QString &name, QWidget *parent)
-    : FarmWindow(session, name, parent), m_number(scaleNumber), m_connect(new QPushButton(this)),
-      m_exchange(new ScaleExchange(this))
+        : FarmWindow(session, name, parent),
+          m_number(scaleNumber),
+          m_connect(new QPushButton(this)),
+          m_exchange(new ScaleExchange(this))
 {
     connect(m_connect, &QPushButton::clicked, this, &ScaleWindow::connectClick);
     connect(&session, &FarmSession::linkClosing, m_exchange, &ScaleExchange::wait);
@@ -38,7 +40,8 @@ bool ScaleWindow::connectScale()
 {
     if (scale().Connection.ConnectType == TScaleConnection::Modem
         && dialogs().question(this, windowTitle(), tr("This is a Modem connection.  Continue?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               != QMessageBox::Yes)
         return false;
     const QString failure = session().connectScale(m_number);
     if (!failure.isEmpty())
@@ -67,7 +70,8 @@ void ScaleWindow::closeEvent(QCloseEvent *event)
         if (!modem
             || dialogs().question(this, windowTitle(),
                                   tr("You are presently connected to a scale.  Do you wish to remain connected?"),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::No)
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                   == QMessageBox::No)
             session().disconnect();
     }
     FarmWindow::closeEvent(event);

@@ -9,7 +9,9 @@
 namespace pondra::gui {
 
 ValueEntry::ValueEntry(QWidget *parent)
-    : QWidget(parent), m_field(new QDoubleSpinBox(this)), m_newValue(new QCheckBox(this))
+        : QWidget(parent),
+          m_field(new QDoubleSpinBox(this)),
+          m_newValue(new QCheckBox(this))
 {
     m_field->setObjectName(QStringLiteral("display"));
     m_field->setRange(0, 65535);
