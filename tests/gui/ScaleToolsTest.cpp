@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "comms/Activity.h"
 #include "comms/RemoteFunctions.h"
+#include "gui/framework/CommandRegistry.h"
 #include "gui/scale/ActivityWindow.h"
 #include "gui/scale/CommTestWindow.h"
 #include "gui/scale/FunctionKeys.h"
@@ -199,6 +200,9 @@ TEST_F(LiveScale, ActivityShowsTheVisitTheScaleChangedAndStopsWhenHidden)
     EXPECT_EQ(tag->text().length(), 15);
 
     EXPECT_EQ(ActivityWindow::current(), window);
+    CommandContext again{*session, nullptr, ScaleSelection({1}), 1};
+    (*CommandRegistry::instance().find(Command::Activity))(again);
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Activity Form already displayed")});
     window->hide();
     EXPECT_FALSE(window->isPolling());
     window->show();

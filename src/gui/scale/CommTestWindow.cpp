@@ -228,10 +228,13 @@ void CommTestWindow::runCommand(std::function<QStringList(const ScaleHandle &)> 
     auto lines = std::make_shared<QStringList>();
     m_exchange->run([scale, run, lines] { *lines = run(scale); },
                     [this, lines, failure](const QString &error) {
-                        if (!error.isEmpty())
-                            addLines({failure.isEmpty() ? error : failure});
-                        else
+                        // The reads with a failure line of their own list it; the others say so in a box.
+                        if (error.isEmpty())
                             addLines(*lines);
+                        else if (failure.isEmpty())
+                            dialogs().error(this, error);
+                        else
+                            addLines({failure});
                     });
 }
 
@@ -643,7 +646,7 @@ QWidget *CommTestWindow::calibrationPage()
         m_exchange->run([scale, channel, cal] { *cal = scale.run(ReadChannel, channel); },
                         [this, cal](const QString &error) {
                             if (!error.isEmpty()) {
-                                addLines({error});
+                                dialogs().error(this, error);
                                 return;
                             }
                             addLines({QStringLiteral("Channel: %1").arg(cal->Channel),

@@ -231,7 +231,8 @@ void RemotePanel::pressKey(int function)
     const auto show = [this, function, result](const QString &) {
         const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
         m_entry->showValue(shown, RemoteFunctions::inTenths(function));
-        if (FunctionKeys *page = keys(function))
+        // A function on several pages shows its value on each.
+        for (FunctionKeys *page : m_keyPages)
             page->showValue(function, RemoteFunctions::display(function, *result));
         m_lastKey = function;
         refreshStatus();
