@@ -5,6 +5,7 @@
 #include "SimScale.h"
 #include "comms/Commands.h"
 #include "comms/CommsError.h"
+#include "comms/RemoteFunctions.h"
 #include "comms/ScaleHandle.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,8 @@ TEST_F(SimulatorCommands, SettingsWrittenAreKeptAndReadBack)
     EXPECT_EQ(AccessFunction(l, 1, Function::DynamicTriggerValue), 11);
     GetScaleConfiguration(l, 1, read);
     EXPECT_EQ(read.DynamicGateTriggerValue, 11);
+    // A value beyond the function's range leaves it as it was.
+    EXPECT_EQ(AccessFunction(l, 1, Function::DynamicTriggerValue, 300), 11);
 
     ResetSortTotals(l, 1);
     EXPECT_EQ(GetSortGroupTotals(l, 1).SortedInfo, CountTriple());
@@ -198,4 +201,23 @@ TEST_F(SimulatorCommands, AScaleHandleRunsCommandsOnItsOwnScale)
 
     // No scale answers at address 9: every attempt fails and the last failure is thrown on.
     EXPECT_THROW(ScaleHandle(*link, 9).retried(GetVersion), EComm);
+}
+
+TEST_F(SimulatorCommands, EveryFunctionOfThePanelIsAnsweredAndKeptWhenWritten)
+{
+    TSorvikComms &l = *link;
+    for (const RemoteFunctions::Page &page : RemoteFunctions::pages220())
+        for (const RemoteFunctions::Row &row : page.rows)
+            for (int function : row.functions)
+                if (function == 39 || function == 43 || function == 178)
+                    EXPECT_NO_THROW(AccessFunction(l, 1, quint8(function)));  // they follow the clock
+                else if (!RemoteFunctions::showsZero(function))
+                    EXPECT_EQ(AccessFunction(l, 1, quint8(function)), s1.function(function)) << "function " << function;
+    // Settings and the scale's own values keep what is written; the tenth-unit averages are tenths.
+    for (int function : {4, 21, 153, 177, 186}) {
+        const quint16 value = quint16(RemoteFunctions::range(function).maximum);
+        EXPECT_EQ(AccessFunction(l, 1, quint8(function), value), value) << "function " << function;
+        EXPECT_EQ(AccessFunction(l, 1, quint8(function)), value) << "function " << function;
+    }
+    EXPECT_EQ(AccessFunction(l, 1, 12), s1.counts().Group1Info.Average);
 }
