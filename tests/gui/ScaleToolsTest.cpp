@@ -140,10 +140,13 @@ TEST_F(ScaleTools, RemotePanelKeyReadsThenWritesItsFunction)
 
 TEST_F(ScaleTools, RemotePanelOfAn219ScaleHasTheEighteenKeys)
 {
+    // The two scales share the cable: the open connection is already this scale's, so nothing is asked.
+    ASSERT_EQ(session->connectScale(1), QString());
     auto *panel = new RemotePanel(*session, 2, nullptr);
     panel->show();
     panel->start();
     settle(panel->exchange());
+    EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
     EXPECT_EQ(panel->versionNum(), 219);
     ASSERT_EQ(panel->pages().count(), 1);
     EXPECT_EQ(panel->pages().tabText(0), QStringLiteral("Version 21x"));

@@ -144,8 +144,7 @@ void ActivityWindow::retranslateUi()
 
 void ActivityWindow::start()
 {
-    if (!isConnected())
-        connectScale();
+    connectOnOpening();
     connectionChanged();
 }
 

@@ -125,8 +125,7 @@ void RemotePanel::buildPages()
 
 void RemotePanel::start()
 {
-    if (!isConnected())
-        connectScale();
+    connectOnOpening();
     readInfo();
 }
 

@@ -50,6 +50,17 @@ bool ScaleWindow::connectScale()
     return isConnected();
 }
 
+bool ScaleWindow::connectOnOpening()
+{
+    if (isConnected())
+        return true;
+    if (session().scales().link().Connected
+        && dialogs().question(this, windowTitle(), tr("Connection differs from current connection.  Close current connection?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return false;
+    return connectScale();
+}
+
 void ScaleWindow::connectClick()
 {
     if (isConnected()) {

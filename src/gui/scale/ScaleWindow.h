@@ -30,6 +30,9 @@ public:
 
     // Connects (asking first for a modem connection); false with the reason shown when it fails.
     bool connectScale();
+    // Connects as a window does when it opens: another scale's open connection is closed only
+    // when the user agrees.
+    bool connectOnOpening();
 
 protected:
     // The link opened or closed: the window shows it.
