@@ -31,6 +31,7 @@ void AnalysisWindow::reload()
 {
     m_scales = session().collect(m_selection);
     updateCaption();
+    collected();
     apply();
 }
 

@@ -1,0 +1,81 @@
+#include "gui/analysis/AnalysisControls.h"
+
+#include "analysis/AnalysisTypes.h"
+#include "common/DateFormat.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace pondra::gui {
+
+QButtonGroup *radioGroup(QWidget *parent, QBoxLayout *layout, const QString &name, const QStringList &texts)
+{
+    auto *group = new QButtonGroup(parent);
+    group->setObjectName(name);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *button = new QRadioButton(texts[i], parent);
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    group->button(0)->setChecked(true);
+    return group;
+}
+
+QList<QCheckBox *> switches(QWidget *parent, QBoxLayout *layout, const QString &prefix, const QStringList &texts)
+{
+    QList<QCheckBox *> boxes;
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *box = new QCheckBox(texts[i], parent);
+        box->setObjectName(prefix + QString::number(i));
+        box->setChecked(true);
+        layout->addWidget(box);
+        boxes.append(box);
+    }
+    return boxes;
+}
+
+void fillDays(QListWidget &list, const QStringList &days)
+{
+    const double shown = selectedDay(list);
+    list.clear();
+    list.addItems(days);
+    if (shown == 0.0 || !selectDay(list, shown))
+        list.setCurrentRow(days.isEmpty() ? -1 : 0);
+}
+
+double selectedDay(const QListWidget &list)
+{
+    const QListWidgetItem *item = list.currentItem();
+    return item ? parseShortDate(item->text()).value_or(0.0) : 0.0;
+}
+
+bool selectDay(QListWidget &list, double day)
+{
+    QStringList days;
+    for (int i = 0; i < list.count(); ++i)
+        days.append(list.item(i)->text());
+    const int index = analysis::indexOfDay(days, day);
+    if (index >= 0)
+        list.setCurrentRow(index);
+    return index >= 0;
+}
+
+WindowButtons windowButtons(QWidget *window, QBoxLayout *layout)
+{
+    WindowButtons buttons;
+    buttons.apply = new QPushButton(QCoreApplication::translate("pondra::gui::AnalysisWindow", "&Apply"), window);
+    buttons.print = new QPushButton(QCoreApplication::translate("pondra::gui::AnalysisWindow", "&Print"), window);
+    buttons.ok = new QPushButton(QCoreApplication::translate("pondra::gui::AnalysisWindow", "OK"), window);
+    layout->addWidget(buttons.apply);
+    layout->addWidget(buttons.print);
+    layout->addWidget(buttons.ok);
+    QObject::connect(buttons.ok, &QPushButton::clicked, window, &QWidget::close);
+    return buttons;
+}
+
+} // namespace pondra::gui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+
+class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace pondra::gui {
+
+// The controls the analysis windows share: a radio group, a row of switches, a day list and the
+// Apply / Print / OK buttons.
+QButtonGroup *radioGroup(QWidget *parent, QBoxLayout *layout, const QString &name, const QStringList &texts);
+QList<QCheckBox *> switches(QWidget *parent, QBoxLayout *layout, const QString &prefix, const QStringList &texts);
+// A day list ("Available Data") of the given short dates, the first selected.
+void fillDays(QListWidget &list, const QStringList &days);
+// The selected day of a day list; 0 with no selection.
+double selectedDay(const QListWidget &list);
+// Selects the item of `day`; false when the list has none.
+bool selectDay(QListWidget &list, double day);
+
+struct WindowButtons {
+    QPushButton *apply = nullptr;
+    QPushButton *print = nullptr;
+    QPushButton *ok = nullptr;
+};
+// The button row of an analysis window; OK closes `window`.
+WindowButtons windowButtons(QWidget *window, QBoxLayout *layout);
+
+} // namespace pondra::gui

@@ -1,0 +1,136 @@
+#include "gui/analysis/DailySummaryWindow.h"
+
+#include "gui/analysis/AnalysisControls.h"
+#include "gui/framework/ChartHost.h"
+#include "reports/AnalysisReports.h"
+#include "session/FarmSession.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace pondra::gui {
+
+using namespace analysis;
+
+DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
+    : AnalysisWindow(context, QStringLiteral("FrmHitList"), QT_TR_NOOP("Daily Summary"))
+{
+    auto *row = new QHBoxLayout;
+    body()->addLayout(row, 1);
+    auto *side = new QVBoxLayout;
+    row->addLayout(side);
+    side->addWidget(new QLabel(tr("Available Data"), this));
+    m_days = new QListWidget(this);
+    m_days->setObjectName(QStringLiteral("DateList"));
+    m_days->setMaximumWidth(140);
+    side->addWidget(m_days, 1);
+
+    auto *weights = new QFormLayout;
+    side->addLayout(weights);
+    const double factor = units().weightFactor;
+    DailySummaryChoices defaults;
+    applyThresholdDefaults(defaults, factor);
+    for (int k = 0; k < 4; ++k) {
+        m_weights[k] = new QDoubleSpinBox(this);
+        m_weights[k]->setObjectName(QStringLiteral("wt%1").arg(k + 1));
+        m_weights[k]->setRange(0, 999);
+        m_weights[k]->setDecimals(2);
+        m_weights[k]->setValue(defaults.thresholds[k]);
+        weights->addRow(tr("Weight %1").arg(k + 1), m_weights[k]);
+    }
+    m_groups = switches(this, side, QStringLiteral("cbGroup"),
+                        {tr("Group 0"), tr("Group 1"), tr("Group 2"), tr("Group 3"), tr("Group 4")});
+    auto *dataBox = new QGroupBox(tr("Data Type"), this);
+    auto *dataLayout = new QVBoxLayout(dataBox);
+    m_dataType = radioGroup(dataBox, dataLayout, QStringLiteral("rbData"),
+                            {tr("Inventory"), tr("Percentage"), tr("Hits")});
+    side->addWidget(dataBox);
+    m_inventory = new QLabel(this);
+    side->addWidget(m_inventory);
+    const WindowButtons buttons = windowButtons(this, side);
+
+    m_chart = new ChartHost(this);
+    row->addWidget(m_chart, 1);
+    m_chart->setSaveName(QStringLiteral("DailySummary.png"));
+    resize(820, 520);
+
+    connect(buttons.apply, &QPushButton::clicked, this, &DailySummaryWindow::apply);
+    connect(buttons.print, &QPushButton::clicked, this, [this] { preview(report()); });
+    connect(m_days, &QListWidget::itemClicked, this, &DailySummaryWindow::apply);
+    for (QCheckBox *box : m_groups)
+        connect(box, &QCheckBox::toggled, this, &DailySummaryWindow::apply);
+    connect(m_dataType, &QButtonGroup::idClicked, this, [this] {
+        if (!m_switching)
+            apply();
+    });
+    statusBar()->showMessage(session().connection().link() ? tr("Connected") : tr("Offline"));
+    reload();
+}
+
+DailySummaryChoices DailySummaryWindow::choices() const
+{
+    DailySummaryChoices choices;
+    for (int k = 0; k < 4; ++k)
+        choices.thresholds[k] = m_weights[k]->value();
+    applyThresholdDefaults(choices, units().weightFactor);
+    for (int g = 0; g < 5; ++g)
+        choices.groups[g] = m_groups[g]->isChecked();
+    choices.dataType = m_dataType->checkedId();
+    choices.day = selectedDay(*m_days);
+    return choices;
+}
+
+void DailySummaryWindow::showDay(double day)
+{
+    selectDay(*m_days, day);
+    apply();
+    raise();
+    activateWindow();
+}
+
+void DailySummaryWindow::collected() { fillDays(*m_days, scales().combined().DateList()); }
+
+void DailySummaryWindow::apply()
+{
+    m_view = drawDailySummary(scales(), choices(), units());
+    if (m_view.dataType != m_dataType->checkedId()) {
+        m_switching = true;
+        m_dataType->button(m_view.dataType)->setChecked(true);
+        m_switching = false;
+    }
+    m_inventory->setText(m_view.inventoryShown ? tr("Inventory:") + QLatin1Char(' ') + m_view.inventoryText : QString());
+    m_chart->clearSeries();
+    m_chart->setTitle(m_view.title);
+    m_chart->setLegendVisible(false);
+    Axis valueAxis;
+    valueAxis.automatic = true;
+    Axis groupAxis{QString(), -0.5, 4.5, false};
+    m_chart->setXAxis(valueAxis);
+    m_chart->setYAxis(groupAxis, AxisKind::Categories, m_view.barCaptions);
+    if (m_view.drawn) {
+        BarStyle style;
+        style.orientation = Qt::Horizontal;
+        style.pointColours = m_view.barColours;
+        style.valueLabels = true;
+        m_chart->addBars(m_view.bars, style);
+    }
+    m_chart->replot();
+}
+
+reports::Report DailySummaryWindow::report()
+{
+    apply();
+    const DailySummaryChoices shown = choices();
+    return reports::dailySummaryReport(windowTitle(), m_chart->renderImage({700, 420}), shown, m_view,
+                                       m_days->currentItem() ? m_days->currentItem()->text() : QString());
+}
+
+PONDRA_REGISTER_COMMAND(DailySummary, [](CommandContext &c) { AnalysisWindow::open<DailySummaryWindow>(c); })
+
+} // namespace pondra::gui
