@@ -24,3 +24,8 @@ endif()
 if(TARGET test_gui AND TARGET pondra-scalesim)
   add_dependencies(test_gui pondra-scalesim)
 endif()
+
+# The analysis windows are checked against the report command of the real program.
+if(TARGET test_gui AND TARGET pondra-cli)
+  add_dependencies(test_gui pondra-cli)
+endif()

@@ -2,9 +2,12 @@
 
 #include "gui/analysis/AnalysisControls.h"
 #include "gui/framework/ChartHost.h"
+#include "comms/ConnectionManager.h"
 #include "reports/AnalysisReports.h"
 #include "session/FarmSession.h"
 
+#include <QBoxLayout>
+#include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>

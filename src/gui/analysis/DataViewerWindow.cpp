@@ -8,6 +8,8 @@
 #include "reports/AnalysisReports.h"
 #include "session/FarmSession.h"
 
+#include <QBoxLayout>
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -99,14 +101,14 @@ void DataViewerWindow::apply()
     const DataViewChoices shown = choices();
     statusBar()->showMessage(session().connection().link() ? tr("Connected") : tr("Offline"));
     if (shown.day != 0.0 || scales().isEmpty()) {
-        show(viewData(scales(), shown, units()));
+        showView(viewData(scales(), shown, units()));
         return;
     }
-    show(dataViewOf(nullptr, shown, units().weightFactor));
+    showView(dataViewOf(nullptr, shown, units().weightFactor));
     readCurrent();
 }
 
-void DataViewerWindow::show(const DataView &view)
+void DataViewerWindow::showView(const DataView &view)
 {
     m_view = view;
     m_totalHits->setText(view.totalHits);
@@ -136,7 +138,7 @@ void DataViewerWindow::readCurrent()
                       }
                       DataView view = dataViewOf(record.get(), choices(), units().weightFactor);
                       view.caption = m_view.caption;
-                      show(view);
+                      showView(view);
                   });
 }
 

@@ -35,7 +35,7 @@ protected:
     void apply() override;
 
 private:
-    void show(const analysis::DataView &view);
+    void showView(const analysis::DataView &view);
     void readCurrent();
 
     QListWidget *m_days;

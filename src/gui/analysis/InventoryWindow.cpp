@@ -10,6 +10,8 @@
 #include "reports/AnalysisReports.h"
 #include "session/FarmSession.h"
 
+#include <QBoxLayout>
+#include <QStatusBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,8 @@ InventoryWindow::InventoryWindow(const CommandContext &context)
 }
 
 InventoryWindow::~InventoryWindow() { m_jobBar->wait(); }
+
+TextTableModel *InventoryWindow::model() const { return m_model; }
 
 void InventoryWindow::refresh(SessionFollower::Changes changes)
 {

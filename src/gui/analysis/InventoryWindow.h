@@ -11,6 +11,7 @@ namespace pondra::gui {
 
 class InventoryModel;
 class JobBar;
+class TextTableModel;
 
 // "Inventory": the stored number of animals per day and scale, corrected in place; with one
 // connected scale its own count ("Value for Scale", function 24) is read and written.
@@ -20,7 +21,7 @@ public:
     explicit InventoryWindow(const CommandContext &context);
     ~InventoryWindow() override;
 
-    InventoryModel *model() const { return m_model; }
+    TextTableModel *model() const;
     QTableView *table() const { return m_table; }
     QPushButton *connectButton() const { return m_connect; }
     QPushButton *updateButton() const { return m_update; }

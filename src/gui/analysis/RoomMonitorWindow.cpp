@@ -8,6 +8,8 @@
 #include "gui/framework/TableView.h"
 #include "reports/AnalysisReports.h"
 
+#include <QBoxLayout>
+#include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,6 +11,8 @@
 #include "reports/AnalysisReports.h"
 #include "session/FarmSession.h"
 
+#include <QBoxLayout>
+#include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
