@@ -39,6 +39,14 @@ QList<QCheckBox *> switches(QWidget *parent, QBoxLayout *layout, const QString &
     return boxes;
 }
 
+QStringList groupCaptions()
+{
+    QStringList captions;
+    for (int g = 0; g < 5; ++g)
+        captions.append(QCoreApplication::translate("pondra::gui::AnalysisWindow", "Group %1").arg(g));
+    return captions;
+}
+
 void fillDays(QListWidget &list, const QStringList &days)
 {
     const double shown = selectedDay(list);

@@ -15,6 +15,8 @@ namespace pondra::gui {
 // Apply / Print / OK buttons.
 QButtonGroup *radioGroup(QWidget *parent, QBoxLayout *layout, const QString &name, const QStringList &texts);
 QList<QCheckBox *> switches(QWidget *parent, QBoxLayout *layout, const QString &prefix, const QStringList &texts);
+// "Group 0" … "Group 4".
+QStringList groupCaptions();
 // A day list ("Available Data") of the given short dates, the first selected.
 void fillDays(QListWidget &list, const QStringList &days);
 // The selected day of a day list; 0 with no selection.

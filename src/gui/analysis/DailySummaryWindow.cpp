@@ -48,7 +48,7 @@ DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
         weights->addRow(tr("Weight %1").arg(k + 1), m_weights[k]);
     }
     m_groups = switches(this, side, QStringLiteral("cbGroup"),
-                        {tr("Group 0"), tr("Group 1"), tr("Group 2"), tr("Group 3"), tr("Group 4")});
+                        groupCaptions());
     auto *dataBox = new QGroupBox(tr("Data Type"), this);
     auto *dataLayout = new QVBoxLayout(dataBox);
     m_dataType = radioGroup(dataBox, dataLayout, QStringLiteral("rbData"),

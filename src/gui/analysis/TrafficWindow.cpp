@@ -45,7 +45,7 @@ TrafficWindow::TrafficWindow(const CommandContext &context)
         weights->addRow(tr("Wt %1:").arg(k + 1), m_weights[k]);
     }
     m_groups = switches(this, side, QStringLiteral("cbGrp"),
-                        {tr("Group 0"), tr("Group 1"), tr("Group 2"), tr("Group 3"), tr("Group 4")});
+                        groupCaptions());
     auto *dataBox = new QGroupBox(tr("Data"), this);
     auto *dataLayout = new QVBoxLayout(dataBox);
     m_dataType = radioGroup(dataBox, dataLayout, QStringLiteral("rdDataType"),
