@@ -73,7 +73,7 @@ DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
             apply();
     });
     statusBar()->showMessage(session().connection().link() ? tr("Connected") : tr("Offline"));
-    reload();
+    draw();
 }
 
 DailySummaryChoices DailySummaryWindow::choices() const

@@ -68,7 +68,7 @@ DataViewerWindow::DataViewerWindow(const CommandContext &context)
     connect(buttons.print, &QPushButton::clicked, this, [this] { preview(report()); });
     connect(m_days, &QListWidget::itemClicked, this, &DataViewerWindow::apply);
     connect(m_includeZero, &QCheckBox::toggled, this, &DataViewerWindow::apply);
-    reload();
+    draw();
 }
 
 DataViewChoices DataViewerWindow::choices() const

@@ -106,7 +106,7 @@ InventoryWindow::InventoryWindow(const CommandContext &context)
     connect(m_update, &QPushButton::clicked, this, &InventoryWindow::updateScale);
     connect(buttons.print, &QPushButton::clicked, this, [this] { preview(report()); });
     follow(SessionFollower::Scales | SessionFollower::Records | SessionFollower::Settings | SessionFollower::Link);
-    reload();
+    draw();
 }
 
 InventoryWindow::~InventoryWindow() { m_jobBar->wait(); }
@@ -214,7 +214,7 @@ void InventoryWindow::readScaleValue()
 
 void InventoryWindow::refreshFromScale()
 {
-    reload();
+    draw();
     readScaleValue();
 }
 

@@ -159,7 +159,7 @@ RoomMonitorWindow::RoomMonitorWindow(const CommandContext &context)
     connect(buttons.apply, &QPushButton::clicked, this, &RoomMonitorWindow::apply);
     connect(buttons.print, &QPushButton::clicked, this, [this] { preview(report()); });
     connect(m_properties, &RoomPropertiesDialog::changed, this, &RoomMonitorWindow::apply);
-    reload();
+    draw();
     m_properties->setDateRange(m_view.range.from, m_view.range.to);
 }
 

@@ -79,7 +79,7 @@ TrafficWindow::TrafficWindow(const CommandContext &context)
         connect(box, &QCheckBox::toggled, this, &TrafficWindow::apply);
     connect(m_chart, &ChartHost::pointClicked, this,
             [this](const QString &, int, QPointF point) { selectBar(point.x(), point.y()); });
-    reload();
+    draw();
 }
 
 TrafficChoices TrafficWindow::choices() const
