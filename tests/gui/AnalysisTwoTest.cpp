@@ -13,6 +13,7 @@
 #include "gui/analysis/LastWeightDialog.h"
 #include "gui/analysis/RoomMonitorWindow.h"
 #include "gui/analysis/TrafficWindow.h"
+#include "gui/analysis/WeightColumn.h"
 #include "gui/framework/ChartHost.h"
 #include "gui/framework/TableView.h"
 #include "gui/framework/TextTableModel.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +115,22 @@ TEST_F(AnalysisTwo, DailySummaryShowsTheReportsGroupsAndPrintsThem)
     EXPECT_TRUE(text.contains(QStringLiteral("Percentage Values")));
     EXPECT_TRUE(text.contains(session->scales().at(0).Description));
     EXPECT_TRUE(text.contains(QString::number(view.bars.points[4].x())));
+}
+
+TEST_F(AnalysisTwo, DailySummaryThresholdsFollowTheDraggedColumnAndTheColumnTheFields)
+{
+    DailySummaryWindow window(*context);
+    WeightColumn *column = window.column();
+    column->resize(30, 340);
+    const double factor = window.units().weightFactor;
+    column->dragBorder(1, 170);  // half way up: 85 kg
+    EXPECT_DOUBLE_EQ(window.weight(1)->value(), std::round(85 * factor * 100) / 100);
+    column->dragBorder(0, 300);  // not above its upper neighbour
+    EXPECT_EQ(column->areaHeights()[0], 170);
+    window.weight(3)->setValue(0);  // a threshold of 0 does not move the column
+    EXPECT_GT(column->areaHeights()[3], 170);
+    window.weight(3)->setValue(150 * factor);
+    EXPECT_EQ(column->areaHeights()[3], 300);
 }
 
 TEST_F(AnalysisTwo, TrafficTableIsTheReportsAndABarClickMovesTheLinkedWindows)

@@ -1,6 +1,7 @@
 #include "gui/analysis/DailySummaryWindow.h"
 
 #include "gui/analysis/AnalysisControls.h"
+#include "gui/analysis/WeightColumn.h"
 #include "gui/framework/ChartHost.h"
 #include "comms/ConnectionManager.h"
 #include "reports/AnalysisReports.h"
@@ -58,6 +59,9 @@ DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
     side->addWidget(m_inventory);
     const WindowButtons buttons = windowButtons(this, side);
 
+    m_column = new WeightColumn(this);
+    m_column->setThresholds(choices().thresholds, factor);
+    row->addWidget(m_column);
     m_chart = new ChartHost(this);
     row->addWidget(m_chart, 1);
     m_chart->setSaveName(QStringLiteral("DailySummary.png"));
@@ -71,6 +75,17 @@ DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
     connect(m_dataType, &QButtonGroup::idClicked, this, [this] {
         if (!m_switching)
             apply();
+    });
+    for (QDoubleSpinBox *field : m_weights)
+        connect(field, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+            if (value > 0)
+                m_column->setThresholds(choices().thresholds, units().weightFactor);
+        });
+    connect(m_column, &WeightColumn::thresholdsDragged, this, [this](const std::array<double, 4> &thresholds) {
+        for (int k = 0; k < 4; ++k) {
+            const QSignalBlocker block(m_weights[k]);
+            m_weights[k]->setValue(thresholds[k]);
+        }
     });
     statusBar()->showMessage(session().connection().link() ? tr("Connected") : tr("Offline"));
     draw();

@@ -14,6 +14,7 @@ class QListWidget;
 namespace pondra::gui {
 
 class ChartHost;
+class WeightColumn;
 
 // "Daily Summary": one day's weighings in five weight groups as horizontal bars.
 class DailySummaryWindow : public AnalysisWindow {
@@ -28,6 +29,8 @@ public:
     QListWidget *dayList() const { return m_days; }
     QButtonGroup *dataType() const { return m_dataType; }
     ChartHost *chart() const { return m_chart; }
+    WeightColumn *column() const { return m_column; }
+    QDoubleSpinBox *weight(int k) const { return m_weights[k]; }
     reports::Report report();
 
 protected:
@@ -40,6 +43,7 @@ private:
     QList<QCheckBox *> m_groups;
     QButtonGroup *m_dataType;
     QLabel *m_inventory;
+    WeightColumn *m_column;
     ChartHost *m_chart;
     analysis::DailySummaryView m_view;
     bool m_switching = false;
