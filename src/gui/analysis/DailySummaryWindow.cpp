@@ -8,6 +8,7 @@
 #include "session/FarmSession.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +22,12 @@
 namespace pondra::gui {
 
 using namespace analysis;
+
+namespace {
+
+double largestValue(const PointSeries &bars) { return xSpan(bars.points).most; }
+
+} // namespace
 
 DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
     : AnalysisWindow(context, QStringLiteral("FrmHitList"), QT_TR_NOOP("Daily Summary"))
@@ -65,7 +72,7 @@ DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
     m_chart = new ChartHost(this);
     row->addWidget(m_chart, 1);
     m_chart->setSaveName(QStringLiteral("DailySummary.png"));
-    resize(820, 520);
+    resize(860, 680);
 
     connect(buttons.apply, &QPushButton::clicked, this, &DailySummaryWindow::apply);
     connect(buttons.print, &QPushButton::clicked, this, [this] { preview(report()); });
@@ -126,8 +133,8 @@ void DailySummaryWindow::apply()
     m_chart->clearSeries();
     m_chart->setTitle(m_view.title);
     m_chart->setLegendVisible(false);
-    Axis valueAxis;
-    valueAxis.automatic = true;
+    // Room to the right of the longest bar for its value.
+    const Axis valueAxis{QString(), 0.0, std::max(1.0, largestValue(m_view.bars) * 1.15), false};
     Axis groupAxis{QString(), -0.5, 4.5, false};
     m_chart->setXAxis(valueAxis);
     m_chart->setYAxis(groupAxis, AxisKind::Categories, m_view.barCaptions);

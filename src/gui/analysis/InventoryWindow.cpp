@@ -76,6 +76,7 @@ InventoryWindow::InventoryWindow(const CommandContext &context)
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DigitsDelegate(m_table));
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     body()->addWidget(m_table, 1);
