@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,18 @@ QStringList groupCaptions()
     for (int g = 0; g < 5; ++g)
         captions.append(QCoreApplication::translate("pondra::gui::AnalysisWindow", "Group %1").arg(g));
     return captions;
+}
+
+QListWidget *addDayList(QWidget *parent, QBoxLayout *layout)
+{
+    auto *label = new QLabel(QCoreApplication::translate("pondra::gui::AnalysisWindow", "Available Data"), parent);
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QStringLiteral("DateList"));
+    list->setMaximumWidth(140);
+    label->setBuddy(list);
+    layout->addWidget(label);
+    layout->addWidget(list, 1);
+    return list;
 }
 
 void fillDays(QListWidget &list, const QStringList &days)

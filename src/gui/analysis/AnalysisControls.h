@@ -17,7 +17,9 @@ QButtonGroup *radioGroup(QWidget *parent, QBoxLayout *layout, const QString &nam
 QList<QCheckBox *> switches(QWidget *parent, QBoxLayout *layout, const QString &prefix, const QStringList &texts);
 // "Group 0" … "Group 4".
 QStringList groupCaptions();
-// A day list ("Available Data") of the given short dates, the first selected.
+// The day list "Available Data" under its label, added to `layout`.
+QListWidget *addDayList(QWidget *parent, QBoxLayout *layout);
+// Fills a day list with the given short dates, keeping the shown day (else the first).
 void fillDays(QListWidget &list, const QStringList &days);
 // The selected day of a day list; 0 with no selection.
 double selectedDay(const QListWidget &list);

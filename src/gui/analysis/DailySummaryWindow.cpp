@@ -36,11 +36,7 @@ DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
     body()->addLayout(row, 1);
     auto *side = new QVBoxLayout;
     row->addLayout(side);
-    side->addWidget(new QLabel(tr("Available Data"), this));
-    m_days = new QListWidget(this);
-    m_days->setObjectName(QStringLiteral("DateList"));
-    m_days->setMaximumWidth(140);
-    side->addWidget(m_days, 1);
+    m_days = addDayList(this, side);
 
     auto *weights = new QFormLayout;
     side->addLayout(weights);

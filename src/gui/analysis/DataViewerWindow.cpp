@@ -31,11 +31,7 @@ DataViewerWindow::DataViewerWindow(const CommandContext &context)
     body()->addLayout(row, 1);
     auto *side = new QVBoxLayout;
     row->addLayout(side);
-    side->addWidget(new QLabel(tr("Available Data"), this));
-    m_days = new QListWidget(this);
-    m_days->setObjectName(QStringLiteral("DateList"));
-    m_days->setMaximumWidth(140);
-    side->addWidget(m_days, 1);
+    m_days = addDayList(this, side);
     auto *form = new QFormLayout;
     side->addLayout(form);
     m_increment = new QDoubleSpinBox(this);

@@ -165,12 +165,31 @@ void InventoryWindow::connectScale()
         setUpButtons();
         return;
     }
+    exchange(tr("Connect"), true, Function::ReadOnly);
+}
+
+void InventoryWindow::refreshFromScale()
+{
+    draw();
+    if (session().connection().link())
+        exchange(tr("Refresh"), false, Function::ReadOnly);
+}
+
+void InventoryWindow::updateScale()
+{
+    if (session().connection().link())
+        exchange(tr("Update"), false, quint16(m_value->value()));
+}
+
+void InventoryWindow::exchange(const QString &title, bool connectFirst, quint16 sent)
+{
     const TScale scale = scales().at(0);
     ConnectionManager &connection = session().connection();
     auto value = std::make_shared<int>(-1);
-    m_jobBar->run(tr("Connect"),
-                  [scale, &connection, value](Progress &) {
-                      for (int attempt = 0; attempt < ConnectAttempts && !connection.link(); ++attempt) {
+    m_jobBar->run(title,
+                  [scale, &connection, value, connectFirst, sent](Progress &) {
+                      // An attempt that ends without a link is repeated; one that fails counts.
+                      for (int attempt = 0; connectFirst && attempt < ConnectAttempts && !connection.link(); ++attempt) {
                           try {
                               connection.ConnectScale(scale.Connection);
                           } catch (const Error &) {
@@ -179,8 +198,7 @@ void InventoryWindow::connectScale()
                           }
                       }
                       if (connection.link())
-                          *value = connection.scaleHandle(scale).retried(AccessFunction, quint8(Function::Inventory),
-                                                                         Function::ReadOnly);
+                          *value = connection.scaleHandle(scale).retried(AccessFunction, quint8(Function::Inventory), sent);
                   },
                   [this, value](const QString &error) {
                       if (!error.isEmpty())
@@ -190,51 +208,6 @@ void InventoryWindow::connectScale()
                       setUpButtons();
                   });
     setUpButtons();
-}
-
-void InventoryWindow::readScaleValue()
-{
-    if (!session().connection().link())
-        return;
-    const TScale scale = scales().at(0);
-    ConnectionManager &connection = session().connection();
-    auto value = std::make_shared<int>(-1);
-    m_jobBar->run(tr("Refresh"),
-                  [scale, &connection, value](Progress &) {
-                      *value = connection.scaleHandle(scale).retried(AccessFunction, quint8(Function::Inventory),
-                                                                     Function::ReadOnly);
-                  },
-                  [this, value](const QString &error) {
-                      if (!error.isEmpty())
-                          statusBar()->showMessage(error);
-                      else
-                          m_value->setValue(*value);
-                      setUpButtons();
-                  });
-}
-
-void InventoryWindow::refreshFromScale()
-{
-    draw();
-    readScaleValue();
-}
-
-void InventoryWindow::updateScale()
-{
-    if (!session().connection().link())
-        return;
-    const TScale scale = scales().at(0);
-    ConnectionManager &connection = session().connection();
-    const quint16 wanted = quint16(m_value->value());
-    m_jobBar->run(tr("Update"),
-                  [scale, &connection, wanted](Progress &) {
-                      connection.scaleHandle(scale).retried(AccessFunction, quint8(Function::Inventory), wanted);
-                  },
-                  [this](const QString &error) {
-                      if (!error.isEmpty())
-                          statusBar()->showMessage(error);
-                      setUpButtons();
-                  });
 }
 
 reports::Report InventoryWindow::report() const

@@ -40,7 +40,8 @@ protected:
 
 private:
     void setUpButtons();
-    void readScaleValue();
+    // Reads (or, with a value, writes) the scale's count on the job bar, connecting first if asked.
+    void exchange(const QString &title, bool connectFirst, quint16 sent);
 
     InventoryModel *m_model;
     QTableView *m_table;
