@@ -1,5 +1,6 @@
 // The daily summary, traffic, inventory, data viewer and room monitor windows on a demo farm,
 // checked against pondra-cli report; their printed reports; the last weight report.
+#include "../comms/SimProcess.h"
 #include "../reports/PdfText.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
@@ -15,9 +16,11 @@
 #include "gui/analysis/TrafficWindow.h"
 #include "gui/analysis/WeightColumn.h"
 #include "gui/framework/ChartHost.h"
+#include "gui/framework/JobBar.h"
 #include "gui/framework/TableView.h"
 #include "gui/framework/TextTableModel.h"
 #include "animals/AnimalDatabase.h"
+#include "comms/ConnectionManager.h"
 #include "reports/Report.h"
 #include "session/FarmSession.h"
 
@@ -30,6 +33,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -200,6 +205,47 @@ TEST_F(AnalysisTwo, InventoryEditGoesIntoTheDataFileAndOtherWindowsFollow)
     const QString text = pdf(window.report());
     EXPECT_TRUE(text.contains(QStringLiteral("777")));
     EXPECT_TRUE(text.contains(session->scales().at(1).Description));
+}
+
+TEST(InventoryScale, ConnectReadsAndUpdateWritesTheScalesOwnCount)
+{
+    test::ScriptedDialogs dialogs;
+    test::SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1")});
+    test::FarmFolder farm(sim.device(), 1);
+    TScaleList config;
+    config.LoadFromIni(farm.config());
+    config[0].VersionNum = 222;
+    config.SaveToIni(farm.config());
+    TScaleRecords records;
+    records.append(test::dayRecord(1, DayNumber::today() - 1, QStringLiteral("Scale 1"), test::FarmFolder::penOf(1)));
+    records.SaveToFile(farm.dataFile());
+    FarmSession session(farm.settings(), CommandLine{});
+    session.start();
+    CommandContext context{session, nullptr, ScaleSelection::all(session.scales()), -1};
+
+    auto *window = new InventoryWindow(context);
+    ASSERT_TRUE(window->connectButton()->isEnabled());
+    auto finish = [&] {
+        QSignalSpy done(window->jobBar(), &JobBar::finished);
+        EXPECT_TRUE(done.wait(20000));
+        EXPECT_EQ(done.value(0).value(0).toString(), QString());
+    };
+    window->connectScale();
+    finish();
+    ASSERT_NE(session.connection().link(), nullptr);
+    EXPECT_TRUE(window->updateButton()->isEnabled());
+    window->scaleValue()->setValue(37);
+    window->updateScale();
+    finish();
+    window->scaleValue()->setValue(0);
+    window->refreshFromScale();
+    finish();
+    EXPECT_EQ(window->scaleValue()->value(), 37) << "the scale keeps the written count";
+
+    window->close();  // a cable connection closes with the window
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.connection().link(), nullptr);
+    EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
 }
 
 TEST_F(AnalysisTwo, RoomMonitorTableIsTheReportsAndTheChartsMoveTogether)

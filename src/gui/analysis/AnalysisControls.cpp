@@ -2,6 +2,9 @@
 
 #include "analysis/AnalysisTypes.h"
 #include "common/DateFormat.h"
+#include "comms/ConnectionManager.h"
+#include "gui/UserDialogs.h"
+#include "session/FarmSession.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -84,6 +87,19 @@ bool selectDay(QListWidget &list, double day)
     if (index >= 0)
         list.setCurrentRow(index);
     return index >= 0;
+}
+
+void askToStayConnected(QWidget *window, FarmSession &session)
+{
+    if (!session.connection().link())
+        return;
+    const auto answer = dialogs().question(
+        window, window->windowTitle(),
+        QCoreApplication::translate("pondra::gui::AnalysisWindow",
+                                    "You are presently connected to a scale.  Do you wish to remain connected?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::No)
+        session.disconnect();
 }
 
 WindowButtons windowButtons(QWidget *window, QBoxLayout *layout)

@@ -9,6 +9,10 @@ class QListWidget;
 class QPushButton;
 class QWidget;
 
+namespace pondra {
+class FarmSession;
+}
+
 namespace pondra::gui {
 
 // The controls the analysis windows share: a radio group, a row of switches, a day list and the
@@ -25,6 +29,9 @@ void fillDays(QListWidget &list, const QStringList &days);
 double selectedDay(const QListWidget &list);
 // Selects the item of `day`; false when the list has none.
 bool selectDay(QListWidget &list, double day);
+
+// A window closing while a scale is connected asks whether to stay connected; No disconnects.
+void askToStayConnected(QWidget *window, FarmSession &session);
 
 struct WindowButtons {
     QPushButton *apply = nullptr;

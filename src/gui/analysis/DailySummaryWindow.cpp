@@ -152,6 +152,12 @@ reports::Report DailySummaryWindow::report()
                                        m_days->currentItem() ? m_days->currentItem()->text() : QString());
 }
 
+void DailySummaryWindow::closeEvent(QCloseEvent *event)
+{
+    askToStayConnected(this, session());
+    AnalysisWindow::closeEvent(event);
+}
+
 PONDRA_REGISTER_COMMAND(DailySummary, [](CommandContext &c) { AnalysisWindow::open<DailySummaryWindow>(c); })
 
 } // namespace pondra::gui

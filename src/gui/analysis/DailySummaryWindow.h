@@ -34,6 +34,7 @@ public:
     reports::Report report();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void collected() override;
     void apply() override;
 

@@ -145,6 +145,12 @@ reports::Report DataViewerWindow::report() const
                                    m_view, QString::number(shown.increment), units().weightUnit);
 }
 
+void DataViewerWindow::closeEvent(QCloseEvent *event)
+{
+    askToStayConnected(this, session());
+    AnalysisWindow::closeEvent(event);
+}
+
 PONDRA_REGISTER_COMMAND(DataViewer, [](CommandContext &c) { AnalysisWindow::open<DataViewerWindow>(c); })
 
 } // namespace pondra::gui

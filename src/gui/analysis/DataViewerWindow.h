@@ -31,6 +31,7 @@ public:
     reports::Report report() const;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void collected() override;
     void apply() override;
 

@@ -215,6 +215,16 @@ reports::Report InventoryWindow::report() const
     return reports::inventoryReport(tr("Inventory"), windowTitle(), m_model->table());
 }
 
+void InventoryWindow::closeEvent(QCloseEvent *event)
+{
+    // A cable connection is closed with the window; a modem call may stay up.
+    if (session().connection().link() && scales().at(0).Connection.ConnectType == TScaleConnection::Direct)
+        session().disconnect();
+    else
+        askToStayConnected(this, session());
+    AnalysisWindow::closeEvent(event);
+}
+
 PONDRA_REGISTER_COMMAND(Inventory, [](CommandContext &c) { AnalysisWindow::open<InventoryWindow>(c); })
 
 } // namespace pondra::gui

@@ -35,6 +35,7 @@ public:
     reports::Report report() const;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void apply() override;
     void refresh(SessionFollower::Changes changes) override;
 
