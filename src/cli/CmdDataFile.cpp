@@ -4,6 +4,7 @@
 
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
 #include "demo/DemoFarm.h"
 #include "model/ScaleRecords.h"
@@ -284,6 +285,7 @@ int runCopy(const QCommandLineParser &parser, CliContext &ctx)
         return ExitCannotStart;
     TScaleRecords records;
     const QString damage = load(records, args->at(0));
+    const DataFileLock lock(args->at(1));
     const QString kept = records.SaveToFile(args->at(1));
     ctx.out << "Saved " << records.count() << " records to " << args->at(1) << '\n';
     if (!kept.isEmpty())

@@ -1,10 +1,13 @@
 #include "model/DataFile.h"
 #include "model/ScaleRecords.h"
 
+#include "common/DataFileLock.h"
 #include "common/DateFormat.h"
 #include "common/Error.h"
+#include "FullDisk.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -172,6 +175,65 @@ TEST_F(DataFileCommands, ExportWritesSelectedOrAllRecords)
     EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("0")}), 0);
     EXPECT_GT(exportLines({QStringLiteral("--groups"), QStringLiteral("511"), QStringLiteral("--all")}), 30 * 2);
     EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("1"), QStringLiteral("--all")}), 30);
+}
+
+TEST_F(DataFileCommands, ALoweredCountOrANonFileFailsInfoAndDump)
+{
+    QByteArray bytes = test::readAll(dataFile());
+    ASSERT_EQ(bytes.at(0), 2);  // a one-byte count
+    ASSERT_GT(bytes.at(1), 3);
+    bytes[1] = 3;
+    test::writeAll(scratch("lowered.pnd"), bytes);
+    for (const QString command : {QStringLiteral("info"), QStringLiteral("dump")}) {
+        const auto result = runProgram(Cli, {command, scratch("lowered.pnd")});
+        EXPECT_EQ(result.exitCode, 1) << command.toStdString();
+        EXPECT_TRUE(result.err.contains(DataFile::BytesAfterLastRecord)) << result.err.toStdString();
+    }
+    const auto zero = runProgram(Cli, {QStringLiteral("dump"), QStringLiteral("/dev/zero")}, 10000);
+    EXPECT_EQ(zero.exitCode, 1);
+    EXPECT_TRUE(zero.err.contains("not a regular file")) << zero.err.toStdString();
+}
+
+TEST_F(DataFileCommands, CopyOverADataFileOnAFullDiskFailsAndKeepsIt)
+{
+    const QByteArray old = test::readAll(dataFile()).left(2) + "the older records";
+    ASSERT_GT(test::readAll(dataFile()).size(), 32 * 1024);
+    {
+        // The limit holds for pondra-cli too: a child keeps its parent's limits.
+        const test::FileSizeLimit limit(16 * 1024);
+        test::writeAll(scratch("old.pnd"), old);
+        const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), scratch("old.pnd")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains("File too large")) << result.err.toStdString();
+        EXPECT_FALSE(result.out.contains("Saved")) << result.out.toStdString();
+    }
+    EXPECT_EQ(test::readAll(scratch("old.pnd")), old);
+
+    const test::SmallDisk disk(24 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root); the file-size limit covered it";
+    test::writeAll(disk.filePath("old.pnd"), old);
+    const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), disk.filePath("old.pnd")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("No space left on device")) << result.err.toStdString();
+    EXPECT_EQ(test::readAll(disk.filePath("old.pnd")), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pnd"});
+}
+
+TEST_F(DataFileCommands, ASecondWriterIsToldWhoHoldsTheFile)
+{
+    test::writeAll(scratch("held.pnd"), "being edited");
+    {
+        const DataFileLock held(scratch("held.pnd"));
+        const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), scratch("held.pnd")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("is in use by test_cli (process %1) since ")
+                                            .arg(QCoreApplication::applicationPid()).toUtf8()))
+            << result.err.toStdString();
+        EXPECT_EQ(test::readAll(scratch("held.pnd")), QByteArray("being edited"));
+    }
+    EXPECT_EQ(runProgram(Cli, {QStringLiteral("copy"), dataFile(), scratch("held.pnd")}).exitCode, 0);
+    EXPECT_EQ(test::readAll(scratch("held.pnd")), test::readAll(dataFile()));
 }
 
 TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)

@@ -23,6 +23,9 @@ FarmSession::FarmSession(std::unique_ptr<QSettings> settings, const CommandLine 
     : QObject(parent), m_settings(std::move(settings)), m_animals(std::make_unique<AnimalDatabase>())
 {
     m_state.commandLine = commandLine;
+    // Unsaved changes keep the data file locked for other runs (the nightly transfer).
+    for (auto changed : {&FarmSession::recordsChanged, &FarmSession::filesChanged, &FarmSession::scalesChanged})
+        connect(this, changed, this, [this] { app::followChanges(m_state); });
 }
 
 FarmSession::~FarmSession()
