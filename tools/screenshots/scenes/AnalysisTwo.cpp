@@ -9,6 +9,7 @@
 #include "gui/analysis/TrafficWindow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QTabWidget>
@@ -20,6 +21,14 @@ namespace {
 
 // The four pens of the first room.
 void selectRoom(ScreenshotContext &c) { c.select({QStringLiteral("Room 1")}); }
+
+// The room monitor writes "VisitData.txt" into the working folder: not into the checkout.
+gui::RoomMonitorWindow *openRoomMonitor(ScreenshotContext &c)
+{
+    QDir::setCurrent(QDir::tempPath());
+    selectRoom(c);
+    return qobject_cast<gui::RoomMonitorWindow *>(c.run(gui::Command::RoomMonitor));
+}
 
 } // namespace
 
@@ -56,14 +65,10 @@ PONDRA_SCREENSHOT("data-viewer", [](ScreenshotContext &c) -> QWidget * {
     return window;
 })
 
-PONDRA_SCREENSHOT("room-monitor", [](ScreenshotContext &c) -> QWidget * {
-    selectRoom(c);
-    return c.run(gui::Command::RoomMonitor);
-})
+PONDRA_SCREENSHOT("room-monitor", [](ScreenshotContext &c) -> QWidget * { return openRoomMonitor(c); })
 
 PONDRA_SCREENSHOT("room-monitor-hourly", [](ScreenshotContext &c) -> QWidget * {
-    selectRoom(c);
-    auto *window = qobject_cast<gui::RoomMonitorWindow *>(c.run(gui::Command::RoomMonitor));
+    auto *window = openRoomMonitor(c);
     if (window) {
         window->properties()->chartType()->setCurrentIndex(1);
         window->properties()->display()->setCurrentIndex(2);
@@ -73,8 +78,7 @@ PONDRA_SCREENSHOT("room-monitor-hourly", [](ScreenshotContext &c) -> QWidget * {
 })
 
 PONDRA_SCREENSHOT("room-monitor-properties", [](ScreenshotContext &c) -> QWidget * {
-    selectRoom(c);
-    auto *window = qobject_cast<gui::RoomMonitorWindow *>(c.run(gui::Command::RoomMonitor));
+    auto *window = openRoomMonitor(c);
     if (!window)
         return nullptr;
     window->properties()->show();
