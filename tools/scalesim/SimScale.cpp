@@ -144,6 +144,9 @@ void SimScale::bindFunctions()
     for (int i = 0; i < 4; ++i)
         bind(1 + i, m_fixed.fixWeight[i]);
     bind(5, m_config.GateTriggerWeight);
+    // The pen's count: the program reads it with the day's data and may correct it.
+    m_bindings[24] = {[this] { return quint16(m_previous.Inventory); },
+                      [this](quint16 v) { m_previous.Inventory = m_current.Inventory = v; }};
     bind(6, m_fixed.fixSortGroup);
     bind(7, m_fixed.fixSortLimitCount);
     bind(19, m_config.fixMarkGroup);
