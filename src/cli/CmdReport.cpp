@@ -477,16 +477,23 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
     const QString dataFile = parser.value(QStringLiteral("data"));
     if (!QFile::exists(dataFile))
         throw Error(QStringLiteral("The data file \"%1\" does not exist.").arg(dataFile));
+    QString damage;
     try {
         in.dataFile.LoadFromFile(dataFile);
     } catch (const Error &e) {  // a damaged file keeps the records before the damage
-        ctx.err << "pondra-cli report: " << e.message() << '\n';
+        damage = e.message();
     }
+    for (const QString &warning : in.dataFile.TakeOutOfCalendar())
+        ctx.err << "pondra-cli report: " << warning << '\n';
     TScaleList all;
     all.LoadFromIni(in.configFile);
     in.scales = selectScales(all, in.dataFile, in);
     ctx.out << reports().at(args.first())(in);
-    return ExitOk;
+    if (damage.isEmpty())
+        return ExitOk;
+    // The report shows the records before the damage; the status says they are not all.
+    ctx.err << "pondra-cli report: " << damage << '\n';
+    return ExitFailure;
 }
 
 const bool registered = registerCommand({QStringLiteral("report"),

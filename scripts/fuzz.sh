@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses (clang, own build dir, shared ccache) and runs each for SECONDS
+# on a copy of its seeds: bash scripts/fuzz.sh [SECONDS] [HARNESS...]. New inputs stay in
+# $PONDRA_FUZZ_DIR/corpus/<harness>; a crash leaves its input there as crash-* and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH="${1:-30}"
+shift || true
+BUILD_DIR="${PONDRA_FUZZ_BUILD_DIR:-build-fuzz}"
+WORK_DIR="${PONDRA_FUZZ_DIR:-$BUILD_DIR/fuzz-runs}"
+HARNESSES=("$@")
+[ ${#HARNESSES[@]} -eq 0 ] && HARNESSES=(DataFileFuzz IniFileFuzz EventsLineFuzz ReplyFuzz)
+
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# The configuration harness writes its input to a file each run: keep that in memory.
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DPONDRA_FUZZ=ON -DPONDRA_BUILD_TESTS=OFF \
+  -DPONDRA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${HARNESSES[@]}"
+
+status=0
+for harness in "${HARNESSES[@]}"; do
+  corpus="$WORK_DIR/corpus/$harness"
+  mkdir -p "$corpus"
+  cp -n fuzz/seeds/"$harness"/* "$corpus"/ 2>/dev/null || true
+  echo "== $harness: ${SECONDS_EACH} s"
+  if ! (cd "$WORK_DIR/corpus" && "$OLDPWD/$BUILD_DIR/bin/$harness" -max_total_time="$SECONDS_EACH" \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$harness-" "$harness" \
+        2>"$WORK_DIR/$harness.log"); then
+    tail -n 40 "$WORK_DIR/$harness.log"
+    status=1
+  fi
+  grep -E "^stat::number_of_executed_units|^#[0-9]+ +DONE" "$WORK_DIR/$harness.log" | tail -n 2 || true
+done
+exit $status
