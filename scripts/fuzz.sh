@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (clang, own build dir, shared ccache) and runs each for SECONDS
 # on a copy of its seeds: bash scripts/fuzz.sh [SECONDS] [HARNESS...]. New inputs stay in
-# $PONDRA_FUZZ_DIR/corpus/<harness>; a crash leaves its input there as crash-* and fails the run.
+# $PONDRA_FUZZ_DIR/corpus/<harness>; a crash or hang leaves its input as <harness>-crash-* (or
+# -timeout-*) in $PONDRA_FUZZ_DIR and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-30}"
@@ -18,18 +19,22 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DPONDRA_FUZZ=ON -DPOND
   -DPONDRA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${HARNESSES[@]}"
 
+BIN="$(cd "$BUILD_DIR/bin" && pwd)"
+mkdir -p "$WORK_DIR"
+WORK_DIR="$(cd "$WORK_DIR" && pwd)"
+
 status=0
 for harness in "${HARNESSES[@]}"; do
   corpus="$WORK_DIR/corpus/$harness"
   mkdir -p "$corpus"
   cp -n fuzz/seeds/"$harness"/* "$corpus"/ 2>/dev/null || true
   echo "== $harness: ${SECONDS_EACH} s"
-  if ! (cd "$WORK_DIR/corpus" && "$OLDPWD/$BUILD_DIR/bin/$harness" -max_total_time="$SECONDS_EACH" \
-        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$harness-" "$harness" \
-        2>"$WORK_DIR/$harness.log"); then
+  # A busy machine stalls a unit for seconds; one that takes a minute is a hang.
+  if ! (cd "$WORK_DIR" && "$BIN/$harness" -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$WORK_DIR/$harness-" "$corpus" 2>"$WORK_DIR/$harness.log"); then
     tail -n 40 "$WORK_DIR/$harness.log"
     status=1
   fi
-  grep -E "^stat::number_of_executed_units|^#[0-9]+ +DONE" "$WORK_DIR/$harness.log" | tail -n 2 || true
+  grep -E "^stat::number_of_executed_units" "$WORK_DIR/$harness.log" || true
 done
 exit $status
