@@ -190,6 +190,8 @@ int summarize(Run &run)
     const SummarizeResult result = SummarizeEvents(run.db, progress);
     run.ctx.out << "Summarized " << result.folded << " of " << result.staged << " staged events; "
                 << result.remaining << " left staged\n";
+    if (result.rejected > 0)
+        run.ctx.err << "pondra-cli summarize: " << rejectedNotice(run.db, result.rejected) << '\n';
     return ExitOk;
 }
 

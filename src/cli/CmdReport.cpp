@@ -541,25 +541,32 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
     const QString dataFile = parser.value(QStringLiteral("data"));
     if (!QFile::exists(dataFile))
         throw Error(QStringLiteral("The data file \"%1\" does not exist.").arg(dataFile));
+    QString damage;
     try {
         in.dataFile.LoadFromFile(dataFile);
     } catch (const Error &e) {  // a damaged file keeps the records before the damage
-        ctx.err << "pondra-cli report: " << e.message() << '\n';
+        damage = e.message();
     }
+    for (const QString &warning : in.dataFile.TakeOutOfCalendar())
+        ctx.err << "pondra-cli report: " << warning << '\n';
     TScaleList all;
     all.LoadFromIni(in.configFile);
     in.scales = selectScales(all, in.dataFile, in);
-    if (!parser.isSet(QStringLiteral("pdf"))) {
+    if (parser.isSet(QStringLiteral("pdf"))) {
+        const auto printed = printedReports().find(args.first());
+        if (printed == printedReports().end())
+            throw Error(QStringLiteral("There is no printed report of %1.").arg(args.first()));
+        const QString pdf = parser.value(QStringLiteral("pdf"));
+        printed->second(in).savePdf(pdf);
+        ctx.out << "Wrote " << pdf << '\n';
+    } else {
         ctx.out << textReports().at(args.first())(in);
-        return ExitOk;
     }
-    const auto printed = printedReports().find(args.first());
-    if (printed == printedReports().end())
-        throw Error(QStringLiteral("There is no printed report of %1.").arg(args.first()));
-    const QString pdf = parser.value(QStringLiteral("pdf"));
-    printed->second(in).savePdf(pdf);
-    ctx.out << "Wrote " << pdf << '\n';
-    return ExitOk;
+    if (damage.isEmpty())
+        return ExitOk;
+    // The report shows the records before the damage; the status says they are not all.
+    ctx.err << "pondra-cli report: " << damage << '\n';
+    return ExitFailure;
 }
 
 const bool registered = registerCommand({QStringLiteral("report"),

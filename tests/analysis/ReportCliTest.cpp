@@ -2,7 +2,9 @@
 #include "analysis/GridText.h"
 #include "analysis/Inventory.h"
 #include "analysis/RoomMonitor.h"
+#include "common/DayNumber.h"
 #include "demo/DemoFarm.h"
+#include "model/ScaleList.h"
 
 #include "../reports/PdfText.h"
 #include "TestSupport.h"
@@ -201,4 +203,61 @@ TEST_F(ReportCli, MistakesAreReported)
                                        path("SorvikConfig.ini"), QStringLiteral("--data"), path("nothing.pnd")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("nothing.pnd"));
+}
+
+TEST(ReportCliValues, RecordsOutsideTheCalendarAreSkippedHugeCountsSumAndADamagedFileFails)
+{
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("SorvikConfig.ini"));
+    const QString data = folder.filePath(QStringLiteral("SorvikData.pnd"));
+    TScaleList scales;
+    TScaleRecords records;
+    const double day = DayNumber::fromDate(QDate(2024, 3, 1));
+    for (int number = 1; number <= 2; ++number) {
+        TScale scale;
+        scale.Number = number;
+        scale.Address = quint8(number);
+        scale.Description = QStringLiteral("Pen %1").arg(number);
+        scales.append(scale);
+        TScaleRecord r;
+        r.Version = TScaleRecord::CurrentVersion;
+        r.Number = number;
+        r.Description = scale.Description;
+        r.Date = day;
+        r.Inventory = 100;
+        r.DailyHitCount = 5000;
+        r.DailyHits.set(300, 2000000000);  // two scales overflow a 32-bit sum
+        r.Visits.set(60, 2000000000);
+        r.updateDerived();
+        records.append(r);
+    }
+    TScaleRecord farPast = records.at(0), farFuture = records.at(1);
+    farPast.Date = -1e300;
+    farFuture.Date = DayNumber::fromDate(QDate(9999, 12, 31));
+    records.append(farPast);
+    records.append(farFuture);
+    scales.SaveToIni(config);
+    records.SaveToFile(data);
+
+    const auto report = [&](const QString &kind) {
+        return test::runProgram(QStringLiteral("pondra-cli"),
+                                {QStringLiteral("report"), kind, QStringLiteral("--config"), config, QStringLiteral("--data"),
+                                 data, QStringLiteral("--today"), QStringLiteral("2024-03-02"), QStringLiteral("--weight-units"),
+                                 QStringLiteral("kgs")});
+    };
+    for (const QString &kind : {QStringLiteral("distribution"), QStringLiteral("growth"), QStringLiteral("market"),
+                                QStringLiteral("phases"), QStringLiteral("daily-summary"), QStringLiteral("traffic"),
+                                QStringLiteral("inventory"), QStringLiteral("data-view"), QStringLiteral("room")}) {
+        const test::ProcessResult result = report(kind);
+        EXPECT_EQ(result.exitCode, 0) << kind.toStdString() << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("Record 3 (scale 1") && result.err.contains("Record 4 (scale 2"))
+            << kind.toStdString() << ": " << result.err.toStdString();
+    }
+
+    QByteArray bytes = test::readAll(data);
+    bytes.chop(100);
+    test::writeAll(data, bytes);
+    const test::ProcessResult damaged = report(QStringLiteral("daily-summary"));
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.contains("Stream read error")) << damaged.err.toStdString();
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <limits>
+
 namespace pondra::test {
 
 namespace {
@@ -260,6 +262,56 @@ TEST_F(AnimalTest, ImportingAnEventsFileTwiceCountsNothingTwice)
         EXPECT_TRUE(e.message().contains(QLatin1String("line 1"))) << e.message().toStdString();
     }
     EXPECT_THROW(parseEventsLine(QStringLiteral("300 123 1 2 3 4 5 6")), Error) << "address above 255";
+}
+
+TEST_F(AnimalTest, ImportRefusesNumbersNoVisitCanHoldAndDamagedLinesNamingTheLine)
+{
+    const QDateTime now(QDate(2024, 3, 2), QTime(12, 0));
+    const QString file = path(QStringLiteral("Events.dat"));
+    const QByteArray good = "  2             123 1709280000 1709280240  3000  2800  1012     0\n";
+    const struct {
+        QByteArray line;
+        const char *said;
+    } cases[] = {
+        {"  2 123 1709280000 1709280240 9223372036854775807 2800 1012 0\n", "entry weight"},
+        {"  2 123 -1 1709280240 3000 2800 1012 0\n", "entry time"},
+        {"  2 123 1709280000 99999999999 3000 2800 1012 0\n", "exit time"},
+        {"  2 123 1709280000 1709280240 3000 2800 70000 0\n", "platform weight"},
+        {QByteArray("  2 123") + '\0' + QByteArray(" 1709280000 1709280240 3000 2800 1012 0\n"), "NUL"},
+    };
+    for (const auto &c : cases) {
+        writeAll(file, good + c.line);
+        try {
+            importEventsFile(db, file, now);
+            ADD_FAILURE() << "accepted " << c.line.toStdString();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("line 2")) && e.message().contains(QLatin1String(c.said)))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(db.stagingExists()) << "a refused file stages nothing";
+}
+
+TEST_F(AnimalTest, AStagedRowNoVisitCanHoldIsSetAsideOnceAndTheOthersAreFolded)
+{
+    VisitEvent poison = visit(1, QStringLiteral("12"), at(Day1, 9), 1000);
+    poison.entryWeight = std::numeric_limits<qint64>::max();  // staged by other means
+    poison.exitWeight = std::numeric_limits<qint64>::min();
+    stageEvents(db, {visit(1, QStringLiteral("11"), at(Day1, 8), 1000), poison});
+
+    const SummarizeResult first = SummarizeEvents(db, progress);
+    EXPECT_EQ(first.rejected, 1);
+    EXPECT_EQ(first.folded, 1);
+    EXPECT_EQ(dump(db, QStringLiteral("SELECT tag, visits FROM PigTable")), QStringList{QStringLiteral("000000000000011|1")});
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("tmplog.db")))) << "nothing is left to retry";
+    db.attachFile(QStringLiteral("rejected.db"), QStringLiteral("kept"));
+    EXPECT_EQ(dump(db, QStringLiteral("SELECT \"Tag No\", \"Pen No\" FROM kept.rejected")),
+              QStringList{QStringLiteral("000000000000012|1")});
+    db.detachFile(QStringLiteral("kept"));
+
+    const SummarizeResult second = SummarizeEvents(db, progress);
+    EXPECT_EQ(second.staged, 0);
+    EXPECT_EQ(second.rejected, 0);
 }
 
 } // namespace pondra::test

@@ -183,6 +183,10 @@ TEST(Connection, ModemCallsBusyLinesAndHangUps)
     QString why;
     EXPECT_EQ(TSorvikComms::OpenModem(modem.device(), 9600, QStringLiteral("12\rATH"), quickModem(), {}, &why), nullptr);
     EXPECT_TRUE(why.contains(QStringLiteral("cannot be dialled")));
+    // A number no modem's command line holds is refused before anything is sent.
+    EXPECT_EQ(TSorvikComms::OpenModem(modem.device(), 9600, QString(65, QLatin1Char('5')), quickModem(), {}, &why), nullptr);
+    EXPECT_TRUE(why.contains(QStringLiteral("longer than 64 characters"))) << why.toStdString();
+    EXPECT_FALSE(modem.log().contains(QStringLiteral("5555555555"))) << "nothing was dialled";
 
     TScaleList list;
     list.append(modemScale(1, QStringLiteral(" 0123 ")));

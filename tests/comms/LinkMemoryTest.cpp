@@ -215,7 +215,9 @@ TEST_F(MemoryLink, AccessFunctionEndsTheAccessAndWaterReadsOf43AreZero)
     start([&](quint8 address, quint8 command, const QByteArray &payload) {
         std::lock_guard lock(mutex);
         seen.append(QByteArray(1, char(command)) + payload);
-        const QByteArray value = command == Command::Function ? payload.left(1) + QByteArray("\x00\x2b", 2) : QByteArray("\x00\x2b", 2);
+        QByteArray value = command == Command::Function ? payload.left(1) + QByteArray("\x00\x2b", 2) : QByteArray("\x00\x2b", 2);
+        if (command == Command::CustomGroup || command == Command::CustomPen)
+            value.resize(Blocks::CountTripleSize);  // a whole count triple
         return Frame::reply(address, command, value);
     });
     EXPECT_EQ(AccessFunction(*link, 1, 139, 8), 43);
@@ -229,4 +231,35 @@ TEST_F(MemoryLink, AccessFunctionEndsTheAccessAndWaterReadsOf43AreZero)
     GetCustomPenValue(*link, 1, 500, 300, true);
     EXPECT_EQ(seen, (QList<QByteArray>{QByteArray("\x0f\x01\x64", 3), QByteArray("\x12\x06\xa4\x06\xa4", 5),
                                        QByteArray("\x13\x01\x2c\x01\x2c\x01", 6)}));
+}
+
+TEST_F(MemoryLink, AReplyShorterThanItsLayoutOrCutInsideARecordIsAFailedExchange)
+{
+    std::atomic_int length{0};
+    start([&](quint8 address, quint8 command, const QByteArray &) {
+        return Frame::reply(address, command, QByteArray(length.load(), '\x01'));
+    });
+    const auto config = [&] { TScaleConfig c; GetScaleConfiguration(*link, 1, c); };
+    const auto events = [&] { return ReadEventLog(*link, 1, 0, 26).Records.size(); };
+    const struct {
+        const char *what;
+        std::function<void()> read;
+        int shortLength, wholeLength;
+    } cases[] = {
+        {"configuration of the oldest scales", config, 28, 29},
+        {"status", [&] { GetScaleStatus(*link, 1); }, Blocks::StatusSize - 1, Blocks::StatusSize},
+        {"log counters", [&] { GetFeederInfo(*link, 1); }, 18, 19},
+        {"room value", [&] { GetWater(*link, 1, true, 3); }, 1, 2},
+        {"event log", [&] { events(); }, Blocks::EventHeaderSize + 2 * Blocks::EventRecordSize - 12,
+         Blocks::EventHeaderSize + 2 * Blocks::EventRecordSize},
+        {"error log", [&] { ReadErrorLog(*link, 1); }, 2 * Blocks::ErrorRecordSize + 3, 2 * Blocks::ErrorRecordSize},
+    };
+    for (const auto &c : cases) {
+        length = c.shortLength;
+        expectFailure(c.read, CommsText::failure());
+        length = c.wholeLength;
+        EXPECT_NO_THROW(c.read()) << c.what;  // after the quiet time that follows a failure
+    }
+    length = Blocks::EventHeaderSize + 2 * Blocks::EventRecordSize;
+    EXPECT_EQ(events(), 2);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pondra;
 
 namespace {
@@ -111,3 +113,30 @@ TEST(CombineScales, CoversThePeriodOfAllScalesAndDropsEmptyDays)
 }
 
 } // namespace
+
+TEST(CombineScales, SumsBeyond32BitsSaturateAndDatesOutsideTheCalendarAreLeftOut)
+{
+    TScaleRecord a = day(1, 45000);
+    a.DailyHitCount = 9000;
+    a.Inventory = 2000000000;
+    a.DailyHits.set(7, 2000000000);
+    TScaleRecord b = day(2, 45000);
+    b.DailyHitCount = 9000;
+    b.Inventory = 2000000000;
+    b.DailyHits.set(7, 2000000000);
+    TScaleRecord lost = day(2, -1e300);
+    lost.DailyHitCount = 5;
+    TScaleRecord far = day(1, 2958465);  // 31 December 9999
+    far.DailyHitCount = 5;
+
+    TScaleList list;
+    list.append(scaleWith(1, {a, far}));
+    list.append(scaleWith(2, {lost, b}));
+    list.CombineScales();
+    ASSERT_EQ(list.combined().count(), 1);
+    const TScaleRecord &c = list.combined().at(0);
+    EXPECT_EQ(c.Date, 45000);
+    EXPECT_EQ(c.DailyHitCount, 18000);
+    EXPECT_EQ(c.Inventory, std::numeric_limits<qint32>::max());
+    EXPECT_EQ(c.DailyHits.at(7), std::numeric_limits<qint32>::max());
+}

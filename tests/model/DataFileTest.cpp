@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 using namespace pondra;
@@ -434,6 +436,8 @@ TEST(DataFileBytes, TemperatureFaultsOfFortyThreeAreReplacedWhileReading)
         {{43, 43, 43}, {0, 0, 0}, 0, 0},
         {{0, 50, 0, 43}, {0, 50, 0, 0}, 50, 50},
         {{38, 43, 43}, {38, 43, 43}, 43, 38},
+        // A damaged slot at the bottom of the range: the jump is measured without overflow.
+        {{std::numeric_limits<qint32>::min(), 43}, {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::min()}, 0, 0},
     };
     for (const auto &c : cases) {
         TScaleRecord r = plainRecord();

@@ -3,6 +3,7 @@
 #include "animals/EventStaging.h"
 #include "comms/Commands.h"
 #include "transfer/DebugList.h"
+#include "transfer/EventTransfer.h"
 #include "transfer/ScaleReader.h"
 #include "transfer/TransferFiles.h"
 
@@ -229,6 +230,43 @@ TEST(VisitEvents, AScaleWhoseLogPointerNeverMovesEndsTheTransferWithEachVisitCou
     EXPECT_EQ(countRows(folder, QStringLiteral("SELECT SUM(visits) FROM PigTable")), 10);
     EXPECT_TRUE(fileLines(farm.file(QStringLiteral("Transfer.Log")))
                     .contains(QStringLiteral("EventLog - Station: 1 - Packet: 6 - Transfer aborted")));
+}
+
+TEST(VisitEvents, AnEventLogReplyEndingMidRecordIsAFailedExchangeAndNoVisitIsLost)
+{
+    // Whole frames whose data ends inside the last visit record, for a third of the packets.
+    SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1"), QStringLiteral("--visits"), QStringLiteral("78"),
+                    QStringLiteral("--faults"), QStringLiteral("shortlog=0.3")});
+    TransferFarm farm(sim.device(), 1);
+    const TransferResult result = farm.run(TransferFarm::automatic(true));
+    ASSERT_EQ(result.scales.value(0).state, ScaleOutcome::Transferred);
+    EXPECT_EQ(result.scales[0].events, 78);
+    const QString folder = farm.folder.path();
+    EXPECT_EQ(countRows(folder, QStringLiteral("SELECT COUNT(*) FROM EventLog")), 78);
+    EXPECT_EQ(countRows(folder, QStringLiteral("SELECT SUM(visits) FROM PigTable")), 78);
+    EXPECT_EQ(fileLines(farm.file(QStringLiteral("Events.dat"))).size(), 78);
+    const QStringList log = fileLines(farm.file(QStringLiteral("Transfer.Log")));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &line) {
+        return line.endsWith(QLatin1String("Transfer aborted"));
+    })) << "the cut replies were read again";
+}
+
+TEST(VisitEvents, ALogThatNeverEmptiesIsReadAsFarAsReportedAndWhatArrivedIsKept)
+{
+    SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1"), QStringLiteral("--visits"), QStringLiteral("30"),
+                    QStringLiteral("--endless-visits")});
+    TransferFarm farm(sim.device(), 1);
+    const TransferResult result = farm.run(TransferFarm::automatic(true));
+    ASSERT_EQ(result.scales.value(0).state, ScaleOutcome::Transferred);
+    const qint64 read = result.scales[0].events;
+    EXPECT_GE(read, 30 + EventTransfer::BudgetMargin);
+    EXPECT_LT(read, 30 + EventTransfer::BudgetMargin + 10) << "one packet past the bound at most";
+    EXPECT_EQ(fileLines(farm.file(QStringLiteral("Events.dat"))).size(), read);
+    EXPECT_EQ(countRows(farm.folder.path(), QStringLiteral("SELECT COUNT(*) FROM EventLog")), read);
+    const QStringList log = fileLines(farm.file(QStringLiteral("Transfer.Log")));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString &line) {
+        return line.contains(QLatin1String("the scale logs more than it reported"));
+    })) << log.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(TransferFiles, AFailedSaveIsReportedAndTheRecordsWaitInTmpTransferUntilTheDataFileIsSaved)

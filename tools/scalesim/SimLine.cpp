@@ -1,9 +1,14 @@
 #include "SimLine.h"
 
+#include "comms/Commands.h"
 #include "comms/Frame.h"
 #include "common/Error.h"
 
 namespace pondra::scalesim {
+
+namespace {
+constexpr qsizetype ShortLogBytes = 12;
+} // namespace
 
 FaultRates FaultRates::parse(const QString &list)
 {
@@ -13,7 +18,8 @@ FaultRates FaultRates::parse(const QString &list)
                                         {QStringLiteral("echo"), &rates.echo},
                                         {QStringLiteral("checksum"), &rates.checksum},
                                         {QStringLiteral("stray"), &rates.stray},
-                                        {QStringLiteral("cut"), &rates.cut}};
+                                        {QStringLiteral("cut"), &rates.cut},
+                                        {QStringLiteral("shortlog"), &rates.shortLog}};
     for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = item.section(QLatin1Char('='), 0, 0).trimmed();
         const QString rateText = item.section(QLatin1Char('='), 1).trimmed();
@@ -103,9 +109,15 @@ void SimLine::answer(const QByteArray &frame, QList<Output> &out)
         return;
     const QByteArray payload = frame.mid(3, last - 3);
     log(QStringLiteral("scale %1: command %2 %3").arg(address).arg(command).arg(QString::fromLatin1(payload.toHex())));
-    const std::optional<QByteArray> data = target->handle(command, payload);
+    std::optional<QByteArray> data = target->handle(command, payload);
     if (!data)
         return;
+    // Drawn only when asked for, so the faults above keep their draws for a seed.
+    if (command == Command::EventLog && m_faults.shortLog > 0 && fires(m_faults.shortLog)) {
+        // Less than one visit record (25 bytes): the frame stays whole, the last record does not.
+        data->chop(std::min<qsizetype>(ShortLogBytes, data->size()));
+        log(QStringLiteral("fault: event-log reply %1 bytes short").arg(ShortLogBytes));
+    }
     // Every fault is drawn for every reply, so one fault's rate does not shift another's.
     const bool drop = fires(m_faults.drop), wrongAddress = fires(m_faults.address), wrongEcho = fires(m_faults.echo),
                badSum = fires(m_faults.checksum), stray = fires(m_faults.stray), cut = fires(m_faults.cut);

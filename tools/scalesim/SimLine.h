@@ -17,6 +17,7 @@ struct FaultRates {
     double checksum = 0;  // the reply's checksum is wrong
     double stray = 0;     // stray bytes follow the reply a little later
     double cut = 0;       // the reply stops half way
+    double shortLog = 0;  // an event-log reply ends mid-record inside a well-formed frame
 
     // "drop=0.1,checksum=0.5,stray"; a fault without a rate always happens. Throws
     // pondra::Error for an unknown fault or a rate outside 0..1.

@@ -444,6 +444,21 @@ QByteArray SimScale::eventPacket(quint16 recover)
     return out.data();
 }
 
+void SimScale::releaseEvents()
+{
+    const int released = std::max(m_eventPtr, m_eventSentEnd) - m_eventPtr;
+    m_eventPtr += released;
+    if (!m_quirks.endlessLog)
+        return;
+    // The same animals come back a second after the newest visit, one new visit per visit read.
+    for (int i = 0; i < released; ++i) {
+        TEventRecord e = m_events[m_eventPtr - released + i];
+        e.EntryTime = m_events.last().EntryTime + 1;
+        e.ExitTime = e.EntryTime + 30;
+        m_events.append(e);
+    }
+}
+
 QByteArray SimScale::errorPacket()
 {
     const int count = std::min(ErrorsPerPacket, int(m_errors.size()) - m_errorPtr);
@@ -565,7 +580,7 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
     case Command::Diag:
         diagnostic(in.u8(0));
         return QByteArray();
-    case Command::EventPtr: m_eventPtr = std::max(m_eventPtr, m_eventSentEnd); return QByteArray();
+    case Command::EventPtr: releaseEvents(); return QByteArray();
     case Command::SetClock:
         m_clockOffset = QDateTime::currentDateTime().secsTo(Blocks::decodeSetClock(in));
         return QByteArray();

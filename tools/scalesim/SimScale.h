@@ -45,6 +45,7 @@ public:
         QMap<int, int> silentFrom;   // command -> first room-data interval not answered (any request of
                                      // another command goes unanswered)
         bool zeroRankCount = false;  // rank blocks report a count of 0, their classes still sent
+        bool endlessLog = false;     // every visit let go of is followed by a new one: the log never empties
     };
     void setQuirks(const Quirks &quirks) { m_quirks = quirks; }
     // Replaces the visit log by `visits` visits of yesterday and `future` visits dated a day ahead
@@ -105,6 +106,7 @@ private:
     void setFunction(int number, quint16 value);
     quint16 derivedFunction(int number) const;
     QByteArray eventPacket(quint16 recover);
+    void releaseEvents();
     QByteArray errorPacket();
     QByteArray rankBlock(int type, int block) const;
     CountTriple rangeTriple(const SlotArray &bins, int low, int high) const;

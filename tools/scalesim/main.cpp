@@ -181,8 +181,8 @@ QMultiMap<int, QString> addressItems(const QString &text, const QString &option,
     return items;
 }
 
-// The test conditions of the options --status, --silent and --zero-rank, and the visit logs of
-// --visits and --future-visits.
+// The test conditions of the options --status, --silent, --zero-rank and --endless-visits, and the
+// visit logs of --visits and --future-visits.
 void applyConditions(std::vector<std::unique_ptr<SimScale>> &scales, const QCommandLineParser &args, quint32 seed)
 {
     const auto statuses = addressItems(args.value(QStringLiteral("status")), QStringLiteral("status"), QLatin1Char('='));
@@ -206,6 +206,7 @@ void applyConditions(std::vector<std::unique_ptr<SimScale>> &scales, const QComm
                 throw Error(QStringLiteral("--silent item for scale %1 is not ADDRESS:COMMAND[:FROM]").arg(address));
         }
         quirks.zeroRankCount = zeroRank.contains(address);
+        quirks.endlessLog = args.isSet(QStringLiteral("endless-visits"));
         scale->setQuirks(quirks);
         if (args.isSet(QStringLiteral("visits")) || args.isSet(QStringLiteral("future-visits")))
             scale->setVisitLog(args.isSet(QStringLiteral("visits")) ? nonNegative(args, QStringLiteral("visits")) : int(scale->events().size()),
@@ -306,10 +307,11 @@ int main(int argc, char *argv[])
         {QStringLiteral("pace"), QStringLiteral("Receive and send at the speed of 9600 baud 8N1.")},
         {QStringLiteral("latency"), QStringLiteral("The controller's turnaround before each reply."), QStringLiteral("MS"), QStringLiteral("0")},
         {QStringLiteral("late-once"), QStringLiteral("The first reply to a command comes late: COMMAND:MS on top of the turnaround, e.g. 49:700."), QStringLiteral("LIST")},
-        {QStringLiteral("faults"), QStringLiteral("Spoil replies: drop, address, echo, checksum, stray, cut, each with an optional =RATE (0..1), e.g. checksum=0.3,stray=0.1."), QStringLiteral("LIST")},
+        {QStringLiteral("faults"), QStringLiteral("Spoil replies: drop, address, echo, checksum, stray, cut, shortlog (an event-log reply ends mid-record in a whole frame), each with an optional =RATE (0..1), e.g. checksum=0.3,stray=0.1."), QStringLiteral("LIST")},
         {QStringLiteral("verbose"), QStringLiteral("Log every request, modem calls, hang-ups and faults on stderr.")},
         {QStringLiteral("visits"), QStringLiteral("Visits logged yesterday by each tag-reading scale (default 40 to 59)."), QStringLiteral("N")},
         {QStringLiteral("future-visits"), QStringLiteral("Visits each tag-reading scale logs dated a day ahead of its clock."), QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("endless-visits"), QStringLiteral("Each tag-reading scale logs a new visit for every visit it lets go of, so its log never empties.")},
         {QStringLiteral("status"), QStringLiteral("Condition bits a scale reports, e.g. 2=0x30 (0x10 limp mode, 0x20 proximity switch fail, 0x40 idle alert)."), QStringLiteral("LIST")},
         {QStringLiteral("silent"), QStringLiteral("Requests a scale leaves unanswered: ADDRESS:COMMAND, or ADDRESS:COMMAND:FROM for room data from interval FROM on, e.g. 1:49:50."), QStringLiteral("LIST")},
         {QStringLiteral("visit-seconds"), QStringLiteral("An animal walks onto each platform every N seconds (default 20)."), QStringLiteral("N")},

@@ -160,4 +160,15 @@ QString reSummarizeSideFile()
     return QStringLiteral("ReSumPigtable.db");
 }
 
+const TableSpec &rejectedTable()
+{
+    static const TableSpec spec = [] {
+        TableSpec rejected = table(AnimalTable::Tmplog);
+        rejected.name = rejected.schema = QStringLiteral("rejected");
+        rejected.fileName = QStringLiteral("rejected.db");
+        return rejected;
+    }();
+    return spec;
+}
+
 } // namespace pondra::AnimalSchema

@@ -46,6 +46,9 @@ QString quoted(const QString &identifier);
 QString deleteSideFile(AnimalTable source);
 // Side table holding the daily rows thrown away by the last re-summarize.
 QString reSummarizeSideFile();
+// Staged visits the summarization could not fold (numbers out of range), set aside for
+// inspection: the staging table's layout in a file of its own, rows added run after run.
+const TableSpec &rejectedTable();
 
 } // namespace AnimalSchema
 } // namespace pondra

@@ -49,6 +49,28 @@ bool isStageable(const VisitEvent &event, const QDateTime &now)
     return event.entryTime > 0 && event.entryTime <= DayNumber::toScaleSeconds(DayNumber::fromDateTime(now));
 }
 
+namespace {
+
+// The range each number of a visit can hold: what the scale's visit record can carry. In the
+// order of an "Events.dat" line, with the staging table's field of each.
+struct FieldRange {
+    const char *name;
+    const char *field;
+    qint64 low;
+    qint64 high;
+};
+constexpr FieldRange NumberFields[] = {
+    {"scale address", "Pen No", 1, MaxAddress},
+    {"entry time", "Entry Time", 0, 0xFFFFFFFFLL},
+    {"exit time", "Exit Time", 0, 0xFFFFFFFFLL},
+    {"entry weight", "Entry Weight", -32767, 32767},
+    {"exit weight", "Exit Weight", -32767, 32767},
+    {"platform weight", "Pig Weight", 0, 0xFFFF},
+    {"top-up amount", "TopupAmount", 0, 0xFFFF},
+};
+
+} // namespace
+
 VisitEvent parseEventsLine(const QString &line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -63,16 +85,19 @@ VisitEvent parseEventsLine(const QString &line)
         if (hasTag && i == 1)
             continue;
         bool ok = false;
-        numbers << fields.at(i).toLongLong(&ok);
+        const qint64 number = fields.at(i).toLongLong(&ok);
         if (!ok)
             throw Error(tr("\"%1\" is not a whole number").arg(fields.at(i)));
+        const FieldRange &range = NumberFields[numbers.size()];
+        if (number < range.low || number > range.high)
+            throw Error(tr("the %1 %2 is outside %3 to %4")
+                            .arg(QLatin1String(range.name)).arg(number).arg(range.low).arg(range.high));
+        numbers << number;
     }
     VisitEvent event;
     event.tag = hasTag ? fields.at(1) : QString();
     if (event.tag.size() > TagLength || !digits.match(event.tag).hasMatch())
         throw Error(tr("\"%1\" is not a tag of up to 15 digits").arg(event.tag));
-    if (numbers.at(0) < 1 || numbers.at(0) > MaxAddress)
-        throw Error(tr("scale address %1 is outside 1 to 255").arg(numbers.at(0)));
     event.penNo = int(numbers.at(0));
     event.entryTime = numbers.at(1);
     event.exitTime = numbers.at(2);
@@ -81,6 +106,34 @@ VisitEvent parseEventsLine(const QString &line)
     event.pigWeight = numbers.at(5);
     event.topupAmount = numbers.at(6);
     return event;
+}
+
+QString inRangeCondition()
+{
+    QStringList terms;
+    for (const FieldRange &range : NumberFields) {
+        // An empty field reads as 0; text compares above every number, so it is out of range.
+        terms << QStringLiteral("COALESCE(%1, 0) BETWEEN %2 AND %3")
+                     .arg(AnimalSchema::quoted(QLatin1String(range.field)))
+                     .arg(range.low)
+                     .arg(range.high);
+    }
+    return QLatin1Char('(') + terms.join(QLatin1String(" AND ")) + QLatin1Char(')');
+}
+
+VisitEvent parseEventsFileLine(const QByteArray &raw)
+{
+    // A NUL would cut the tag short for some readers: such a line is damaged, not a visit.
+    if (raw.contains('\0'))
+        throw Error(QStringLiteral("the line holds a NUL byte"));
+    return parseEventsLine(QString::fromLatin1(raw).trimmed());
+}
+
+QString eventsLine(const VisitEvent &event)
+{
+    return QString::asprintf("%3d %15s %10lld %10lld %5lld %5lld %5lld %5lld", event.penNo,
+                             event.tag.toLatin1().constData(), event.entryTime, event.exitTime, event.entryWeight,
+                             event.exitWeight, event.pigWeight, event.topupAmount);
 }
 
 ImportResult importEventsFile(AnimalDatabase &db, const QString &path, const QDateTime &now)
@@ -102,12 +155,11 @@ ImportResult importEventsFile(AnimalDatabase &db, const QString &path, const QDa
         const QByteArray raw = file.readLine(MaxLineLength);
         if (raw.size() >= MaxLineLength - 1 && !raw.endsWith('\n'))
             throw Error(tr("%1, line %2: the line is too long").arg(path).arg(lineNumber));
-        const QString line = QString::fromLatin1(raw).trimmed();
-        if (line.isEmpty())
+        if (raw.trimmed().isEmpty())
             continue;
         VisitEvent event;
         try {
-            event = parseEventsLine(line);
+            event = parseEventsFileLine(raw);
         } catch (const Error &e) {
             throw Error(QStringLiteral("%1, line %2: %3").arg(path).arg(lineNumber).arg(e.message()));
         }

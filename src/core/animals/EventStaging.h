@@ -27,8 +27,16 @@ void stageEvents(AnimalDatabase &db, const QList<VisitEvent> &events);
 bool isStageable(const VisitEvent &event, const QDateTime &now);
 
 // One line of "Events.dat": address, tag, entry, exit, entry weight, exit weight, platform
-// weight and top-up amount, separated by blanks. Throws Error for a line of another form.
+// weight and top-up amount, separated by blanks. Throws Error for a line of another form or a
+// number outside what its field can hold.
 VisitEvent parseEventsLine(const QString &line);
+// An SQL condition on a row of the staging table (or EventLog): true when every number lies in
+// the range parseEventsLine accepts, so folding it cannot overflow.
+QString inRangeCondition();
+// The same from the line's bytes as the file holds them; a NUL byte makes the line damaged.
+VisitEvent parseEventsFileLine(const QByteArray &raw);
+// The line of `event`, in the form parseEventsLine reads.
+QString eventsLine(const VisitEvent &event);
 
 struct ImportResult {
     int staged = 0;

@@ -1,6 +1,7 @@
 #include "animals/Summarizer.h"
 
 #include "animals/AnimalDatabase.h"
+#include "animals/EventStaging.h"
 #include "animals/Tag.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace pondra {
@@ -70,6 +72,15 @@ struct DailyRow {
     qint64 weight = 0;
     int ontest = 0;
 };
+
+// Stored totals come from files anyone may have edited: a sum at the limit stays there.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
 
 // The calendar day of a scale time, as the stored ISO date text.
 class DayOfSeconds {
@@ -254,9 +265,9 @@ void EventFolder::SummarizeEvent(int feeder, const QString &rawTag, qint64 entry
     DailyRow &row = dailyRow({feeder, tag, day});
     const qint64 duration = exitTime - entryTime;
     if (row.exists) {
-        row.visits += 1;
+        row.visits = saturatingAdd(row.visits, 1);
         row.occupancy += double(duration);
-        row.consumed += consumed;
+        row.consumed = saturatingAdd(row.consumed, consumed);
         if (const auto median = DailyMedianWeight(feeder, tag, entryTime))
             row.weight = *median;
     } else {
@@ -371,6 +382,35 @@ void fillStagedTags(const AnimalDatabase &db)
         db.run(fill, {tag, rowid}, StagingTable);
 }
 
+// Moves the staged rows whose numbers no visit can hold (staged by other means, or damaged) to the
+// rejected table, so that folding never overflows and such a row is not retried run after run.
+qint64 setAsideUnfoldable(AnimalDatabase &db)
+{
+    const QString outOfRange = QStringLiteral("NOT ") + inRangeCondition();
+    const qint64 rows =
+        db.value(QStringLiteral("SELECT COUNT(*) FROM tmplog.tmplog WHERE ") + outOfRange, {}, StagingTable).toLongLong();
+    if (rows == 0)
+        return 0;
+    const TableSpec &rejected = AnimalSchema::rejectedTable();
+    db.attachFile(rejected.fileName, rejected.schema);
+    try {
+        for (const QString &statement : AnimalSchema::createStatements(rejected, rejected.schema))
+            db.exec(statement, {}, rejected.fileName);
+        WriteTransaction transaction(db);
+        const QString columns = AnimalSchema::columnList(rejected);
+        db.exec(QStringLiteral("INSERT INTO rejected.rejected (%1) SELECT %1 FROM tmplog.tmplog WHERE %2")
+                    .arg(columns, outOfRange),
+                {}, rejected.fileName);
+        db.exec(QStringLiteral("DELETE FROM tmplog.tmplog WHERE ") + outOfRange, {}, StagingTable);
+        transaction.commit();
+    } catch (...) {
+        db.detachFile(rejected.schema);
+        throw;
+    }
+    db.detachFile(rejected.schema);
+    return rows;
+}
+
 // Phase 1: copies staged rows into EventLog (a visit already there is skipped), a chunk of rows
 // per statement. Returns the rowid of the last row copied; a cancel stops early.
 qint64 copyToEventLog(const AnimalDatabase &db, Progress &progress, int batchSize, SummarizeResult &result)
@@ -441,6 +481,13 @@ void foldDailyTotals(const AnimalDatabase &db, Progress &progress, int batchSize
 
 } // namespace
 
+QString rejectedNotice(const AnimalDatabase &db, qint64 rows)
+{
+    return QStringLiteral("%1 staged visits hold numbers no visit can have; they were set aside in %2 for inspection.")
+        .arg(rows)
+        .arg(db.filePath(AnimalSchema::rejectedTable().fileName));
+}
+
 SummarizeResult SummarizeEvents(AnimalDatabase &db, Progress &progress, int batchSize)
 {
     SummarizeResult result;
@@ -450,6 +497,7 @@ SummarizeResult SummarizeEvents(AnimalDatabase &db, Progress &progress, int batc
     batchSize = std::max(1, batchSize);
     db.attachStaging();
     result.staged = db.value(QStringLiteral("SELECT COUNT(*) FROM tmplog.tmplog"), {}, StagingTable).toLongLong();
+    result.rejected = setAsideUnfoldable(db);
 
     // Only rows that reached EventLog are folded: rows left by a cancel in phase 1 wait for the
     // next run instead of being removed without ever being logged.

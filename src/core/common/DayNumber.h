@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace pondra {
 
 // Dates are day numbers counted from 30 December 1899, the fraction being the time of day.
@@ -21,7 +25,20 @@ inline double fromDateTime(const QDateTime &dt)
     return fromDate(dt.date()) + (t.msecsSinceStartOfDay() / 1000.0) / SecondsPerDay;
 }
 // The whole day of a day number (truncated toward zero, as the stored dates are never negative).
-inline int wholeDay(double day) { return int(day); }
+// A value no int holds saturates (NaN gives 0) instead of being undefined.
+inline int wholeDay(double day)
+{
+    if (std::isnan(day))
+        return 0;
+    return int(std::clamp(day, double(INT_MIN), double(INT_MAX)));
+}
+
+// The calendar the program shows: 1 January 1900 to 31 December 2099. A record dated outside it
+// is a damaged value, left out of analyses rather than spanning millions of days.
+inline bool isInCalendar(double day)
+{
+    return day >= fromDate(QDate(1900, 1, 1)) && day < fromDate(QDate(2100, 1, 1));
+}
 inline QDate toDate(double day) { return epoch().addDays(wholeDay(day)); }
 inline QDateTime toDateTime(double day)
 {

@@ -8,6 +8,59 @@
 namespace pondra {
 
 namespace {
+
+// The shortest reply each command's layout can be decoded from; commands not named may answer
+// with no data. A scale of older firmware sends a shorter configuration block (29 bytes and up).
+int minimumReplyLength(quint8 command)
+{
+    switch (command) {
+    case Command::FeederStructure: return 183;
+    case Command::ScaleConfiguration: return 29;
+    case Command::FixedWeight: return Blocks::FixedWeightSize;
+    case Command::SortGroupTotals: return 4 * Blocks::CountTripleSize;
+    case Command::Status: return 5;
+    case Command::WwWeight: return Blocks::WwWeightSize;
+    case Command::ScaleStatus: return Blocks::StatusSize;
+    case Command::ProfileInfo: return Blocks::ProfileSize;
+    case Command::Record: return 31;
+    case Command::CustomGroup:
+    case Command::CustomPen: return Blocks::CountTripleSize;
+    case Command::RankInfo:
+    case Command::Function: return 3;
+    case Command::ReadClock: return Blocks::ClockSize;
+    case Command::ReadChan: return Blocks::ChannelCalSize;
+    case Command::EventLog: return Blocks::EventHeaderSize;
+    case Command::AddMark:
+    case Command::DeleteMark: return 4;
+    case Command::InfoMark: return 14;
+    case Command::StateInfo: return 11;
+    case Command::FeederInfo: return 19;
+    case Command::ProfileWeight:
+    case Command::Water:
+    case Command::Temperature:
+    case Command::Visits: return 2;
+    default: return 0;
+    }
+}
+
+// Log replies carry whole records after their header: a cut record is a failed exchange.
+bool holdsWholeRecords(quint8 command, const ReplyData &reply)
+{
+    switch (command) {
+    case Command::EventLog: return (reply.size() - Blocks::EventHeaderSize) % Blocks::EventRecordSize == 0;
+    case Command::ErrorLog: return reply.size() % Blocks::ErrorRecordSize == 0;
+    default: return true;
+    }
+}
+
+// One exchange whose reply is checked against the command's layout before anything is decoded.
+ReplyData ask(TSorvikComms &link, quint8 address, quint8 command, const QByteArray &payload = {})
+{
+    ReplyData reply = link.Transact(address, command, payload);
+    checkReplyLength(command, reply);
+    return reply;
+}
+
 QByteArray bytes(std::initializer_list<int> values)
 {
     BlockWriter out;
@@ -19,74 +72,74 @@ QByteArray bytes(std::initializer_list<int> values)
 
 TFeederStructure GetFeederStructure(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeFeederStructure(link.Transact(address, Command::FeederStructure));
+    return Blocks::decodeFeederStructure(ask(link, address, Command::FeederStructure));
 }
 
 void GetScaleConfiguration(TSorvikComms &link, quint8 address, TScaleConfig &config)
 {
-    const ReplyData reply = link.Transact(address, Command::ScaleConfiguration);
+    const ReplyData reply = ask(link, address, Command::ScaleConfiguration);
     Blocks::decodeConfig(reply, config);
 }
 
 void SetScaleConfiguration(TSorvikComms &link, quint8 address, const TScaleConfig &config)
 {
-    link.Transact(address, Command::SetConfiguration, Blocks::encodeConfig(config).mid(Blocks::ConfigWriteOffset));
+    ask(link, address, Command::SetConfiguration, Blocks::encodeConfig(config).mid(Blocks::ConfigWriteOffset));
 }
 
 TScaleFixSetup GetFixedWeight(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeFixedWeight(link.Transact(address, Command::FixedWeight));
+    return Blocks::decodeFixedWeight(ask(link, address, Command::FixedWeight));
 }
 
 void SetFixedWeight(TSorvikComms &link, quint8 address, const TScaleFixSetup &setup)
 {
-    link.Transact(address, Command::SetFixed, Blocks::encodeFixedWeight(setup));
+    ask(link, address, Command::SetFixed, Blocks::encodeFixedWeight(setup));
 }
 
 TScaleCountInfo GetSortGroupTotals(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeCountInfo(link.Transact(address, Command::SortGroupTotals));
+    return Blocks::decodeCountInfo(ask(link, address, Command::SortGroupTotals));
 }
 
 TStatusValue GetStatus(TSorvikComms &link, quint8 address)
 {
-    const ReplyData reply = link.Transact(address, Command::Status);
+    const ReplyData reply = ask(link, address, Command::Status);
     return {reply.u8(0), reply.u32(1)};
 }
 
 TWWWeightSetup GetwwWeight(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeWwWeight(link.Transact(address, Command::WwWeight));
+    return Blocks::decodeWwWeight(ask(link, address, Command::WwWeight));
 }
 
 void SetwwWeight(TSorvikComms &link, quint8 address, const TWWWeightSetup &setup)
 {
-    link.Transact(address, Command::SetWw, Blocks::encodeWwWeight(setup));
+    ask(link, address, Command::SetWw, Blocks::encodeWwWeight(setup));
 }
 
-void ResetSortTotals(TSorvikComms &link, quint8 address) { link.Transact(address, Command::ResetSort); }
-void ResetGroupTotals(TSorvikComms &link, quint8 address) { link.Transact(address, Command::ResetGroup); }
+void ResetSortTotals(TSorvikComms &link, quint8 address) { ask(link, address, Command::ResetSort); }
+void ResetGroupTotals(TSorvikComms &link, quint8 address) { ask(link, address, Command::ResetGroup); }
 
 TScaleStatus GetScaleStatus(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeStatus(link.Transact(address, Command::ScaleStatus));
+    return Blocks::decodeStatus(ask(link, address, Command::ScaleStatus));
 }
 
 TScaleProfileInfo GetProfileInfo(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeProfile(link.Transact(address, Command::ProfileInfo));
+    return Blocks::decodeProfile(ask(link, address, Command::ProfileInfo));
 }
 
 quint16 GetProfileWeight(TSorvikComms &link, quint8 address, int dayFlag, int percentile)
 {
     const int day = dayFlag >= 2 ? 1 : std::max(dayFlag, 0);
     const int point = std::clamp(percentile, 0, 100);
-    return link.Transact(address, Command::ProfileWeight, bytes({day, point})).u16(0);
+    return ask(link, address, Command::ProfileWeight, bytes({day, point})).u16(0);
 }
 
 TVisitRecord ReadRecord(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeVisitRecord(link.Transact(address, Command::Record));
+    return Blocks::decodeVisitRecord(ask(link, address, Command::Record));
 }
 
 namespace {
@@ -101,13 +154,13 @@ QByteArray customBounds(int low, int high)
 
 CountTriple GetCustomGroupValue(TSorvikComms &link, quint8 address, int low, int high)
 {
-    return Blocks::decodeCountTriple(link.Transact(address, Command::CustomGroup, customBounds(low, high)), 0);
+    return Blocks::decodeCountTriple(ask(link, address, Command::CustomGroup, customBounds(low, high)), 0);
 }
 
 CountTriple GetCustomPenValue(TSorvikComms &link, quint8 address, int low, int high, bool currentDay)
 {
     const QByteArray payload = customBounds(low, high) + bytes({currentDay ? 1 : 0});
-    return Blocks::decodeCountTriple(link.Transact(address, Command::CustomPen, payload), 0);
+    return Blocks::decodeCountTriple(ask(link, address, Command::CustomPen, payload), 0);
 }
 
 TRankBlock GetRankInfo(TSorvikComms &link, quint8 address, int tableType, int block)
@@ -115,7 +168,7 @@ TRankBlock GetRankInfo(TSorvikComms &link, quint8 address, int tableType, int bl
     TRankBlock result;
     if (tableType < 0 || tableType > 3)
         return result;
-    const ReplyData reply = link.Transact(address, Command::RankInfo, bytes({tableType, block}));
+    const ReplyData reply = ask(link, address, Command::RankInfo, bytes({tableType, block}));
     result.Block = reply.u8(0);
     result.Count = reply.u16(1);
     const int values = std::min((reply.size() - 3) / 2, TRankBlock::ClassesPerBlock);
@@ -148,53 +201,58 @@ int GetAllRankInfo(TSorvikComms &link, quint8 address, int tableType, SlotArray 
 
 void SendDiag(TSorvikComms &link, quint8 address, quint8 code)
 {
-    link.Transact(address, Command::Diag, bytes({code}));
+    ask(link, address, Command::Diag, bytes({code}));
 }
 
-void SetEventPtr(TSorvikComms &link, quint8 address) { link.Transact(address, Command::EventPtr); }
+void SetEventPtr(TSorvikComms &link, quint8 address) { ask(link, address, Command::EventPtr); }
 
 void SetRTC(TSorvikComms &link, quint8 address, const QDateTime &time)
 {
-    link.Transact(address, Command::SetClock, Blocks::encodeSetClock(time));
+    ask(link, address, Command::SetClock, Blocks::encodeSetClock(time));
 }
 
 QDateTime ReadRTC(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeClock(link.Transact(address, Command::ReadClock));
+    return Blocks::decodeClock(ask(link, address, Command::ReadClock));
 }
 
 QList<TErrorRecord> ReadErrorLog(TSorvikComms &link, quint8 address)
 {
-    const ReplyData reply = link.Transact(address, Command::ErrorLog);
+    const ReplyData reply = ask(link, address, Command::ErrorLog);
     QList<TErrorRecord> records;
     for (int i = 0; i < reply.size() / Blocks::ErrorRecordSize; ++i)
         records.append(Blocks::decodeError(reply, i * Blocks::ErrorRecordSize));
     return records;
 }
 
-void SetErrorPtr(TSorvikComms &link, quint8 address) { link.Transact(address, Command::ErrorPtr); }
+void SetErrorPtr(TSorvikComms &link, quint8 address) { ask(link, address, Command::ErrorPtr); }
 
 QString GetVersion(TSorvikComms &link, quint8 address)
 {
     constexpr int MaxVersionLength = 19;
-    return QString::fromLatin1(link.Transact(address, Command::Version).bytes().left(MaxVersionLength));
+    return QString::fromLatin1(ask(link, address, Command::Version).bytes().left(MaxVersionLength));
 }
 
-TEventLogPacket ReadEventLog(TSorvikComms &link, quint8 address, quint16 recoverCount, int room)
+TEventLogPacket decodeEventLog(const ReplyData &reply, int room)
 {
-    const ReplyData reply = link.Transact(address, Command::EventLog, BlockWriter().u16(recoverCount).data());
+    checkReplyLength(Command::EventLog, reply);
     TEventLogPacket packet;
     packet.Available = reply.u16(1);
-    const int records = std::min(reply.size() / Blocks::EventRecordSize, std::max(room, 0));
+    const int records = std::min((reply.size() - Blocks::EventHeaderSize) / Blocks::EventRecordSize, std::max(room, 0));
     for (int i = 0; i < records; ++i)
         packet.Records.append(Blocks::decodeEvent(reply, Blocks::EventHeaderSize + i * Blocks::EventRecordSize));
     return packet;
 }
 
+TEventLogPacket ReadEventLog(TSorvikComms &link, quint8 address, quint16 recoverCount, int room)
+{
+    return decodeEventLog(ask(link, address, Command::EventLog, BlockWriter().u16(recoverCount).data()), room);
+}
+
 namespace {
 TMarkCount markExchange(TSorvikComms &link, quint8 address, quint8 command, const QString &tag, quint8 index)
 {
-    const ReplyData reply = link.Transact(address, command, BlockWriter().tag(tag).u8(index).data());
+    const ReplyData reply = ask(link, address, command, BlockWriter().tag(tag).u8(index).data());
     return {reply.u16(0), reply.u16(2)};
 }
 } // namespace
@@ -211,28 +269,28 @@ TMarkCount DeleteMarkAnimal(TSorvikComms &link, quint8 address, const QString &t
 
 TMarkInfo InfoMarkAnimal(TSorvikComms &link, quint8 address, quint16 index)
 {
-    return Blocks::decodeMarkInfo(link.Transact(address, Command::InfoMark, BlockWriter().u16(index).data()));
+    return Blocks::decodeMarkInfo(ask(link, address, Command::InfoMark, BlockWriter().u16(index).data()));
 }
 
 TMarkInfo InfoMarkAnimal(TSorvikComms &link, quint8 address, const QString &tag)
 {
-    return Blocks::decodeMarkInfo(link.Transact(address, Command::InfoMark, Tag::encode(tag)));
+    return Blocks::decodeMarkInfo(ask(link, address, Command::InfoMark, Tag::encode(tag)));
 }
 
 void WriteChannel(TSorvikComms &link, quint8 address, const TScaleCal &cal)
 {
-    link.Transact(address, Command::WriteChan, Blocks::encodeChannelCal(cal));
+    ask(link, address, Command::WriteChan, Blocks::encodeChannelCal(cal));
 }
 
 TScaleCal ReadChannel(TSorvikComms &link, quint8 address, quint8 channel)
 {
-    return Blocks::decodeChannelCal(link.Transact(address, Command::ReadChan, bytes({channel})));
+    return Blocks::decodeChannelCal(ask(link, address, Command::ReadChan, bytes({channel})));
 }
 
 namespace {
 int roomValue(TSorvikComms &link, quint8 address, quint8 command, bool currentDay, int interval)
 {
-    return link.Transact(address, command, bytes({currentDay ? 1 : 0, interval})).u16(0);
+    return ask(link, address, command, bytes({currentDay ? 1 : 0, interval})).u16(0);
 }
 } // namespace
 
@@ -255,19 +313,19 @@ int GetVisits(TSorvikComms &link, quint8 address, bool currentDay, int interval)
 
 void SetVistaSort(TSorvikComms &link, quint8 address, bool sort)
 {
-    link.Transact(address, Command::VistaSort, bytes({sort ? 1 : 0}));
+    ask(link, address, Command::VistaSort, bytes({sort ? 1 : 0}));
 }
 
 TStateInfo GetStateInfo(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeStateInfo(link.Transact(address, Command::StateInfo));
+    return Blocks::decodeStateInfo(ask(link, address, Command::StateInfo));
 }
 
 quint16 AccessFunction(TSorvikComms &link, quint8 address, quint8 function, quint16 value)
 {
     // A late reply to an earlier access names another function: it is a failed exchange.
     const auto access = [&](quint8 number, quint16 v) {
-        const ReplyData reply = link.Transact(address, Command::Function, BlockWriter().u8(number).u16(v).data());
+        const ReplyData reply = ask(link, address, Command::Function, BlockWriter().u8(number).u16(v).data());
         if (reply.u8(0) != number)
             throw EComm(CommsText::failure());
         return reply.u16(1);
@@ -279,7 +337,13 @@ quint16 AccessFunction(TSorvikComms &link, quint8 address, quint8 function, quin
 
 TFeederInfo GetFeederInfo(TSorvikComms &link, quint8 address)
 {
-    return Blocks::decodeFeederInfo(link.Transact(address, Command::FeederInfo));
+    return Blocks::decodeFeederInfo(ask(link, address, Command::FeederInfo));
+}
+
+void checkReplyLength(quint8 command, const ReplyData &reply)
+{
+    if (reply.size() < minimumReplyLength(command) || !holdsWholeRecords(command, reply))
+        throw EComm(CommsText::failure());
 }
 
 qint32 VersionNumber(const QString &version)

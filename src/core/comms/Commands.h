@@ -92,7 +92,8 @@ QList<TErrorRecord> ReadErrorLog(TSorvikComms &link, quint8 address);
 void SetErrorPtr(TSorvikComms &link, quint8 address);
 // At most the first 19 characters of the version text.
 QString GetVersion(TSorvikComms &link, quint8 address);
-// Decodes at most `room` records.
+// Decodes at most `room` records. A reply that is not a header and whole records is a failed
+// exchange (EComm), so the scale is never told to drop visits that did not arrive whole.
 TEventLogPacket ReadEventLog(TSorvikComms &link, quint8 address, quint16 recoverCount, int room);
 TMarkCount AddMarkAnimal(TSorvikComms &link, quint8 address, const QString &tag, quint8 index);
 TMarkCount DeleteMarkAnimal(TSorvikComms &link, quint8 address, const QString &tag, quint8 index);
@@ -110,6 +111,12 @@ TStateInfo GetStateInfo(TSorvikComms &link, quint8 address);
 // exchange (function 0, 0xFFFF) then ends the access.
 quint16 AccessFunction(TSorvikComms &link, quint8 address, quint8 function, quint16 value = Function::ReadOnly);
 TFeederInfo GetFeederInfo(TSorvikComms &link, quint8 address);
+
+// Throws EComm "Comms Failure" for a reply shorter than its command's layout or, for the log
+// commands, not made of whole records: such a reply is a failed exchange, never zero-filled.
+void checkReplyLength(quint8 command, const ReplyData &reply);
+// The event log reply as ReadEventLog decodes it (after the same check).
+TEventLogPacket decodeEventLog(const ReplyData &reply, int room);
 
 // The firmware generation from a version text: its decimal digits as a number, 0 without any.
 qint32 VersionNumber(const QString &version);

@@ -23,6 +23,11 @@ QString ModemTransport::checkedNumber(const QString &number)
 {
     static const QRegularExpression dialable(QStringLiteral("^[0-9*#+,;WwPpTt!@() -]*$"));
     const QString trimmed = number.trimmed();
+    // A modem's command line holds a few dozen characters; a longer text is no phone number.
+    if (trimmed.size() > MaxNumberLength)
+        throw Error(QStringLiteral("The phone number \"%1...\" is longer than %2 characters and cannot be dialled")
+                        .arg(trimmed.left(20))
+                        .arg(MaxNumberLength));
     // ';' would return the modem to command mode, so it is refused like any other command text.
     if (trimmed.isEmpty() || !dialable.match(trimmed).hasMatch() || trimmed.contains(QLatin1Char(';')))
         throw Error(tr("The phone number \"%1\" cannot be dialled").arg(number));

@@ -28,7 +28,9 @@ public:
     DialResult result() const { return m_result; }
     // Text of a dial result, as the modem reports it.
     static QString resultText(DialResult result);
-    // The number with blanks trimmed; throws pondra::Error when it holds anything but dial characters.
+    static constexpr int MaxNumberLength = 64;
+    // The number with blanks trimmed; throws pondra::Error when it holds anything but dial
+    // characters or is longer than MaxNumberLength.
     static QString checkedNumber(const QString &number);
 
     // Opens the device and places the call; throws pondra::Error when the call does not connect.

@@ -27,7 +27,7 @@ void cleanTemperature(qint32 *slotValues)
 {
     qint32 running = 0;
     for (int i = 0; i < Slots; ++i) {
-        if (slotValues[i] == TemperatureFault && std::abs(TemperatureFault - running) > TemperatureFaultJump)
+        if (slotValues[i] == TemperatureFault && std::abs(qint64(TemperatureFault) - running) > TemperatureFaultJump)
             slotValues[i] = running;
         running = slotValues[i];
     }

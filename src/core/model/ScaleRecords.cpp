@@ -356,4 +356,22 @@ void TScaleRecords::MoveSelectedTo(TScaleRecords &target)
     m_records = std::move(kept);
 }
 
+QStringList TScaleRecords::TakeOutOfCalendar()
+{
+    QStringList warnings;
+    for (int i = 0; i < count(); ++i) {
+        const TScaleRecord &r = m_records.at(i);
+        if (!DayNumber::isInCalendar(r.Date)) {
+            warnings << QStringLiteral("Record %1 (scale %2, \"%3\") is dated %4, outside 1900 to 2099; it is left out.")
+                            .arg(i + 1)
+                            .arg(r.Number)
+                            .arg(r.Description)
+                            .arg(r.Date, 0, 'g', 6);
+        }
+    }
+    if (!warnings.isEmpty())
+        m_records.removeIf([](const TScaleRecord &r) { return !DayNumber::isInCalendar(r.Date); });
+    return warnings;
+}
+
 } // namespace pondra

@@ -56,6 +56,10 @@ public:
     // The file the last LoadFromFile stopped reading at damage, until its original is kept.
     const QString &damagedFile() const { return m_damagedFile; }
 
+    // Takes out the records dated outside the calendar the program shows (a damaged date) and
+    // returns one warning naming each; for readers such as the analyses, never before a save.
+    QStringList TakeOutOfCalendar();
+
     QStringList DateList() const;
     double FirstDate() const;
     double LastDate() const;

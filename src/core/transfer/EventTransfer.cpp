@@ -11,7 +11,13 @@
 #include "transfer/ScaleReader.h"
 #include "transfer/TransferFiles.h"
 
+#include <QDir>
+
 #include <exception>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace pondra {
 
@@ -61,13 +67,6 @@ private:
 
 } // namespace
 
-QString eventsLine(int address, const TEventRecord &e)
-{
-    return QString::asprintf("%3d %15s %10lld %10lld %5d %5d %5d %5d", address, e.Tag.toLatin1().constData(),
-                             qint64(e.EntryTime), qint64(e.ExitTime), int(e.EntryWt), int(e.ExitWt),
-                             int(e.PlatformWt), int(e.TopupAmount));
-}
-
 EventTransfer::EventTransfer(ConnectionManager &connection, AnimalDatabase &db, const QString &dataFile,
                              Progress &progress, std::function<bool()> cancelled)
     : m_connection(connection),
@@ -115,15 +114,56 @@ bool EventTransfer::isRecorded(const QString &tag, qint64 entryTime)
         .isValid();
 }
 
+void EventTransfer::startEventsFile()
+{
+    // A fresh regular file in the data folder, then appended to packet by packet: a long log costs
+    // one write per packet instead of a rewrite of everything read so far.
+    TransferFiles::saveLines(m_eventsFile, {});
+    m_eventsOut.setFileName(m_eventsFile);
+    if (!m_eventsOut.open(QIODevice::WriteOnly | QIODevice::Append))
+        throwEventsFileError(m_eventsOut.errorString());
+}
+
+void EventTransfer::appendEvents(const QStringList &lines)
+{
+    QByteArray text;
+    for (const QString &line : lines)
+        text += line.toUtf8() + '\n';
+    if (m_eventsOut.write(text) != text.size() || !m_eventsOut.flush())
+        throwEventsFileError(m_eventsOut.errorString());
+}
+
+void EventTransfer::closeEventsFile()
+{
+    if (!m_eventsOut.isOpen()) {
+        TransferFiles::saveLines(m_eventsFile, {});  // the run read no visit
+        return;
+    }
+    if (!m_eventsOut.flush())
+        throwEventsFileError(m_eventsOut.errorString());
+#ifdef Q_OS_UNIX
+    if (::fsync(m_eventsOut.handle()) != 0)
+        throwEventsFileError(qt_error_string(errno));
+#endif
+    m_eventsOut.close();
+}
+
+void EventTransfer::throwEventsFileError(const QString &reason)
+{
+    m_eventsOut.close();
+    throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(m_eventsFile), reason));
+}
+
 bool EventTransfer::stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now)
 {
+    QStringList lines;
     QList<VisitEvent> fresh;
     bool anyNew = false;
     for (const TEventRecord &record : records) {
         anyNew = anyNew || !m_read.contains({record.Tag, qint64(record.EntryTime)});
         m_read.insert({record.Tag, qint64(record.EntryTime)});
-        m_events << eventsLine(address, record);
         VisitEvent visit = visitOf(address, record);
+        lines << eventsLine(visit);
         visit.tag = normalizeTag(visit.tag);
         if (isStageable(visit, now) && !isRecorded(visit.tag, visit.entryTime)) {
             m_staged.insert({visit.tag, visit.entryTime});
@@ -134,14 +174,13 @@ bool EventTransfer::stagePacket(int address, const QList<TEventRecord> &records,
     // transfer before the scale is told to let go of it.
     if (!fresh.isEmpty())
         stageEvents(m_db, fresh);
-    TransferFiles::saveLines(m_eventsFile, m_events);
+    appendEvents(lines);
     return anyNew;
 }
 
 qint64 EventTransfer::run(int address)
 {
     m_log = {QStringLiteral("Transfer data begin: %1").arg(timestamp())};
-    m_events.clear();
     m_read.clear();
     m_progress.setStatus(tr("Transferring Event Data"));
     m_progress.setRange(0);
@@ -156,7 +195,9 @@ qint64 EventTransfer::run(int address)
         if (m_cancelled()) {
             m_log << QStringLiteral("Station: %1 - Event data transfer cancelled").arg(address);
         } else {
+            startEventsFile();
             qint64 maximum = 0;
+            qint64 budget = 0;
             int available = 0;
             int repeated = 0;
             for (int number = 1;; ++number) {
@@ -164,9 +205,10 @@ qint64 EventTransfer::run(int address)
                 const Packet packet = readPacket(address, number);
                 available = packet.available;
                 const bool anyNew = stagePacket(address, packet.records, QDateTime::currentDateTime());
-                // A scale that keeps sending the same visits (its log pointer does not move) would
-                // keep the loop going for ever; what it holds waits for the next transfer.
-                repeated = anyNew || packet.records.isEmpty() ? 0 : repeated + 1;
+                // A scale that keeps sending the same visits (its log pointer does not move), or
+                // none while reporting more, would keep the loop going for ever; what it holds
+                // waits for the next transfer.
+                repeated = anyNew ? 0 : repeated + 1;
                 if (repeated >= CommsAttempts) {
                     m_log << QStringLiteral("EventLog - Station: %1 - Packet: %2 - Transfer aborted").arg(address).arg(number);
                     available = 0;
@@ -175,6 +217,8 @@ qint64 EventTransfer::run(int address)
                 // would drop events nobody has read.
                 if (!packet.records.isEmpty())
                     Attempt(1, [&] { SetEventPtr(openLink(m_connection), quint8(address)); });
+                if (number == 1)
+                    budget = qint64(available) + BudgetMargin;
                 if (maximum == 0) {
                     maximum = std::max(available - 1, 0);
                     m_progress.setRange(maximum);
@@ -183,6 +227,16 @@ qint64 EventTransfer::run(int address)
                 m_progress.setValue(total);
                 if (m_cancelled())
                     available = 0;
+                // A log that never empties (visits logged as fast as they are read) is read as
+                // far as the scale first reported; the rest waits for the next transfer.
+                if (available > 1 && total >= budget) {
+                    m_log << QStringLiteral("EventLog - Station: %1 - Packet: %2 - Stopped after %3 visits; "
+                                            "the scale logs more than it reported")
+                                 .arg(address)
+                                 .arg(number)
+                                 .arg(total);
+                    break;
+                }
                 if (available <= 1)
                     break;
             }
@@ -210,12 +264,14 @@ void EventTransfer::finish(std::exception_ptr failure)
     };
     if (failure)
         keep([&] { std::rethrow_exception(failure); });
-    keep([&] { TransferFiles::saveLines(m_eventsFile, m_events); });
+    keep([&] { closeEventsFile(); });
     m_log << QStringLiteral("Transfer data end: %1").arg(timestamp());
     keep([&] { TransferFiles::saveLines(m_logFile, m_log); });
     keep([&] {
         SummaryProgress progress(m_progress);
-        SummarizeEvents(m_db, progress);
+        const SummarizeResult summary = SummarizeEvents(m_db, progress);
+        if (summary.rejected > 0)
+            TransferFiles::appendLines(m_logFile, {rejectedNotice(m_db, summary.rejected)});
     });
     keep([&] { m_db.detachStaging(); });
     if (!problems.isEmpty())

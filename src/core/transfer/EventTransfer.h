@@ -3,6 +3,7 @@
 #include "comms/Blocks.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 
@@ -15,9 +16,6 @@ class AnimalDatabase;
 class ConnectionManager;
 class Progress;
 
-// One line of "Events.dat" for a visit read from scale `address`.
-QString eventsLine(int address, const TEventRecord &event);
-
 // Drains the visit-event logs of scales into the animal database's staging table and
 // "Events.dat", packet by packet, then has the staged events summarized.
 //
@@ -28,13 +26,16 @@ QString eventsLine(int address, const TEventRecord &event);
 class EventTransfer {
 public:
     static constexpr int PacketRoom = 26;  // records the program makes room for per packet
+    // Visits read beyond the count the scale first reports: those logged while the transfer runs.
+    static constexpr int BudgetMargin = 2 * PacketRoom;
 
     EventTransfer(ConnectionManager &connection, AnimalDatabase &db, const QString &dataFile, Progress &progress,
                   std::function<bool()> cancelled);
 
-    // Transfers the log of the scale at `address`; returns the number of events read. Always
-    // writes "Events.dat" and "Transfer.Log" and runs the summarization, also when the transfer
-    // fails half-way. Throws pondra::Error when one of those files cannot be saved.
+    // Transfers the log of the scale at `address`; returns the number of events read. Reads at
+    // most the count the scale first reports plus BudgetMargin. Always writes "Events.dat" and
+    // "Transfer.Log" and runs the summarization, also when the transfer fails half-way. Throws
+    // pondra::Error when one of those files cannot be saved.
     qint64 run(int address);
 
     // The log lines of the last scale transferred.
@@ -48,6 +49,10 @@ private:
     Packet readPacket(int address, int number);
     // Stages the packet's visits not recorded yet; true when it held a visit not read before in this run.
     bool stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now);
+    void startEventsFile();
+    void appendEvents(const QStringList &lines);
+    void closeEventsFile();
+    [[noreturn]] void throwEventsFileError(const QString &reason);
     void loadStagedKeys();
     bool isRecorded(const QString &tag, qint64 entryTime);
     void finish(std::exception_ptr failure);
@@ -59,7 +64,7 @@ private:
     Progress &m_progress;
     std::function<bool()> m_cancelled;
     QStringList m_log;
-    QStringList m_events;
+    QFile m_eventsOut;  // "Events.dat", appended to packet by packet
     QSet<QPair<QString, qint64>> m_staged;  // visits in the staging table
     QSet<QPair<QString, qint64>> m_read;    // visits read from the scale in this run
 };
