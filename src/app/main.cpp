@@ -16,6 +16,7 @@ int main(int argc, char **argv)
 
     pondra::SingleInstance instance;
     if (!instance.acquire()) {
+        instance.wakeRunningCopy();
         pondra::gui::dialogs().error(nullptr, QString::fromLatin1(pondra::SingleInstance::AlreadyRunningMessage));
         return 1;
     }
@@ -23,5 +24,11 @@ int main(int argc, char **argv)
     const pondra::CommandLine commandLine = pondra::CommandLine::parse(application.arguments().mid(1));
     pondra::gui::TMainFrm mainFrm(pondra::openUserSettings(), commandLine);
     mainFrm.show();
+    QObject::connect(&instance, &pondra::SingleInstance::wakeRequested, &mainFrm, [&mainFrm] {
+        mainFrm.setWindowState(mainFrm.windowState() & ~Qt::WindowMinimized);
+        mainFrm.show();
+        mainFrm.raise();
+        mainFrm.activateWindow();
+    });
     return application.exec();
 }
