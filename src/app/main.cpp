@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pondra"));
     QApplication::setOrganizationName(QLatin1String(pondra::SettingsKeys::Organization));
+    // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ferrault.pondra"));
 
     pondra::SingleInstance instance;
     if (!instance.acquire()) {
