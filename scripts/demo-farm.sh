@@ -15,7 +15,8 @@ echo "Demo farm in $FARM"
 
 # The six scales on one serial line: a pseudo-terminal whose path the simulator prints first.
 SIM_OUT="$(mktemp)"
-"$BIN/pondra-scalesim" --scales 1,2,3,4,5,6 --versions 1=V2.19,2=V2.19 --seed 7 >"$SIM_OUT" &
+# Each simulated scale continues its pen of the demo farm, so a transfer carries every curve on.
+"$BIN/pondra-scalesim" --scales 1,2,3,4,5,6 --versions 1=V2.19,2=V2.19 --seed 7 --farm "$FARM/SorvikData.pnd" >"$SIM_OUT" &
 SIM_PID=$!
 trap 'kill "$SIM_PID" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true; rm -f "$SIM_OUT"' EXIT
 DEVICE=""

@@ -12,6 +12,7 @@ PACKAGES=(
   sqlite3 libsqlite3-dev gettext poppler-utils
   xvfb xauth
   time
+  qt6-translations-l10n desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

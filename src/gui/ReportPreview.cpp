@@ -5,12 +5,21 @@
 #include "reports/Report.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 namespace pondra::gui {
+
+QSize previewSize(QSize wanted, const QRect &available)
+{
+    // A title bar and borders the window manager adds outside the window's own size.
+    constexpr int FrameAllowance = 40;
+    return wanted.boundedTo(QSize(available.width(), available.height() - FrameAllowance));
+}
 
 void previewReport(const reports::Report &report, QWidget *parent)
 {
@@ -19,7 +28,8 @@ void previewReport(const reports::Report &report, QWidget *parent)
     printer.setDocName(report.frame().title);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(report.frame().title);
-    preview.resize(900, 1000);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    preview.resize(screen ? previewSize(QSize(900, 1000), screen->availableGeometry()) : QSize(900, 1000));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&report](QPrinter *target) { report.print(*target); });
     if (QToolBar *bar = preview.findChild<QToolBar *>()) {

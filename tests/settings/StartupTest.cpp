@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -51,6 +52,27 @@ TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstEnds)
     }
     SingleInstance later(dir.path());
     EXPECT_TRUE(later.acquire());
+}
+
+TEST(SingleInstance, SecondCopyBringsTheRunningOneToTheFront)
+{
+    QTemporaryDir dir;
+    {
+        SingleInstance running(dir.path());
+        ASSERT_TRUE(running.acquire());
+        QSignalSpy woken(&running, &SingleInstance::wakeRequested);
+        SingleInstance second(dir.path());
+        ASSERT_FALSE(second.acquire());
+        EXPECT_TRUE(second.wakeRunningCopy());
+        EXPECT_TRUE(woken.wait(2000));
+        EXPECT_EQ(woken.count(), 1);
+    }
+    // No copy running: nobody answers, and the next copy listens in its place.
+    SingleInstance alone(dir.path());
+    EXPECT_FALSE(alone.wakeRunningCopy(200));
+    ASSERT_TRUE(alone.acquire());
+    SingleInstance later(dir.path());
+    EXPECT_TRUE(later.wakeRunningCopy());
 }
 
 // The lock file of a copy that went away without removing it, or of one still running.

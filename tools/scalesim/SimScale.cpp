@@ -24,6 +24,24 @@ void cutAfter(SlotArray &curve, int lastSlot)
     for (int slot = lastSlot + 1; slot < Slots; ++slot)
         curve.set(slot, 0);
 }
+
+// A pen's last record carried on to `day`: its weighings move up by the pen's daily gain for
+// each day in between; inventory, counts, settings and room curves stay as they were.
+TScaleRecord grownRecord(const TScaleRecord &last, double day)
+{
+    TScaleRecord r = last;
+    r.Date = DayNumber::wholeDay(day);
+    const int days = std::max(0, int(r.Date) - DayNumber::wholeDay(last.Date));
+    // The gain is in hundredths of a kg a day; a histogram bin is two tenths of a kg wide.
+    const int shift = days * std::max(0, int(last.ScaleProfileInfo.PenADG1[0])) / 20;
+    if (shift > 0) {
+        SlotArray hits;
+        for (int bin = 0; bin + shift < SlotArray::Size; ++bin)
+            hits.set(bin + shift, last.DailyHits.at(bin));
+        r.DailyHits = hits;
+    }
+    return r;
+}
 } // namespace
 
 qint64 scaleSeconds(const QDateTime &localTime)
@@ -43,9 +61,8 @@ SimScale::SimScale(quint8 address, const QString &version, int pen, int pens, qu
     for (SlotArray *curve : {&m_current.Temperature, &m_current.Water, &m_current.Visits})
         cutAfter(*curve, currentSlot(now));
 
+    adoptDay();
     // Settings as the scale holds them; several differ from the defaults an older block implies.
-    m_config = m_previous.ScaleConfig;
-    m_config.Address = address;
     m_config.Units = 10;
     m_config.MaxIdleTime = 90;
     m_config.IdleSwitchTime = 4;
@@ -53,6 +70,19 @@ SimScale::SimScale(quint8 address, const QString &version, int pen, int pens, qu
     m_config.UpperMaxIdleTime = 140;
     m_config.AutoIdleTimePeriods = 5;
     m_config.HoldMaxTime = 30;
+
+    std::mt19937 rng(seed ^ (address * 2654435761u));
+    m_clockOffset = int(rng() % 181) - 90;
+    seedLogs(rng());
+    bindFunctions();
+}
+
+// The scale's state follows its previous day: the settings it ran with, its counts and profile,
+// and the animal on the platform now.
+void SimScale::adoptDay()
+{
+    m_config = m_previous.ScaleConfig;
+    m_config.Address = m_address;
     m_fixed = m_previous.ScaleFixSetup;
     m_ww = m_previous.WWWeightSetup;
     m_cal[1] = m_previous.ScaleCal;
@@ -60,15 +90,23 @@ SimScale::SimScale(quint8 address, const QString &version, int pen, int pens, qu
     m_cal[2] = {2, 512, 1200, 100};
     m_counts = m_previous.ScaleCountInfo;
     m_profile = m_previous.ScaleProfileInfo;
-    // The animal on the platform now: a narrow histogram around the pen's median.
+    // A narrow histogram around the pen's median.
+    m_animalTable.clear();
     const int median = m_current.PercentileWeight(50);
     for (int k = -3; k <= 3; ++k)
         m_animalTable.set((median - Units::binWeight(0)) / 2 + k, 4 - std::abs(k));
+}
 
-    std::mt19937 rng(seed ^ (address * 2654435761u));
-    m_clockOffset = int(rng() % 181) - 90;
-    seedLogs(rng());
-    bindFunctions();
+void SimScale::continueFrom(const TScaleRecord &last)
+{
+    const double today = DayNumber::fromDate(m_created.date());
+    m_previous = grownRecord(last, today - 1);
+    m_current = grownRecord(last, today);
+    for (SlotArray *curve : {&m_current.Temperature, &m_current.Water, &m_current.Visits})
+        cutAfter(*curve, currentSlot(m_created));
+    adoptDay();
+    if (isGeneration22x())
+        setVisitLog(int(m_events.size()), 0, m_address);
 }
 
 int SimScale::configLength() const

@@ -52,6 +52,10 @@ public:
     // of the scale's clock (a tag-reading scale only).
     void setVisitLog(int visits, int future, quint32 seed);
 
+    // Continues a farm's own pen: yesterday and today grow from `last`, the farm's last record of
+    // this scale, with its inventory, counts and settings.
+    void continueFrom(const TScaleRecord &last);
+
     // The reply data to one request, or nothing when this scale does not answer it.
     std::optional<QByteArray> handle(quint8 command, const QByteArray &payload);
 
@@ -99,6 +103,7 @@ private:
         std::function<quint16()> get;
         std::function<void(quint16)> set;
     };
+    void adoptDay();
     template <class M> void bind(int function, M &member);
     void bindFunctions();
     void seedLogs(quint32 seed);

@@ -5,9 +5,12 @@
 #include "SimLine.h"
 
 #include "common/Error.h"
+#include "model/ScaleRecords.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QMultiMap>
 
 #include <cerrno>
@@ -214,6 +217,25 @@ void applyConditions(std::vector<std::unique_ptr<SimScale>> &scales, const QComm
     }
 }
 
+// --farm: each scale continues the farm's pen of its number from the data file's last record of
+// it; a scale the farm has no record of keeps its demo day.
+void seedFromFarm(std::vector<std::unique_ptr<SimScale>> &scales, const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw Error(QStringLiteral("--farm: the data file %1 does not exist").arg(file));
+    TScaleRecords records;
+    records.LoadFromFile(file);
+    QHash<int, const TScaleRecord *> last;
+    for (const TScaleRecord &record : records) {
+        const TScaleRecord *&newest = last[record.Number];
+        if (!newest || record.Date >= newest->Date)
+            newest = &record;
+    }
+    for (auto &scale : scales)
+        if (const TScaleRecord *record = last.value(scale->address()))
+            scale->continueFrom(*record);
+}
+
 int serve(const QCommandLineParser &args)
 {
     const QList<int> addresses = parseAddresses(args.value(QStringLiteral("scales")));
@@ -233,6 +255,8 @@ int serve(const QCommandLineParser &args)
     const Timing timing{args.isSet(QStringLiteral("pace")), qint64(latencyMs) * 1000000LL};
 
     std::vector<std::unique_ptr<SimScale>> scales = makeScales(addresses, versions, seed);
+    if (args.isSet(QStringLiteral("farm")))
+        seedFromFarm(scales, args.value(QStringLiteral("farm")));
     applyConditions(scales, args, seed);
     if (args.isSet(QStringLiteral("visit-seconds"))) {
         const int seconds = nonNegative(args, QStringLiteral("visit-seconds"));
@@ -300,6 +324,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("device"), QStringLiteral("Serve this serial device instead of a new pseudo-terminal."), QStringLiteral("PATH")},
         {QStringLiteral("scales"), QStringLiteral("Scale addresses on the line (1..128)."), QStringLiteral("LIST"), QStringLiteral("1")},
         {QStringLiteral("versions"), QStringLiteral("Firmware version per address, e.g. 1=V2.21,2=V2.19 (default V2.21)."), QStringLiteral("LIST")},
+        {QStringLiteral("farm"), QStringLiteral("Continue each scale's pen from this data file's last record of it (histogram, counts, inventory, settings)."), QStringLiteral("FILE")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the scales' state and of the faults."), QStringLiteral("S"), QStringLiteral("1")},
         {QStringLiteral("modem"), QStringLiteral("Act as a Hayes modem: answer AT commands, connect on ATD.")},
         {QStringLiteral("busy-number"), QStringLiteral("With --modem: dialling this number answers BUSY."), QStringLiteral("NUMBER")},

@@ -20,10 +20,10 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-// A date in the export's format, or in the user's short date format.
+// A date in the export's format, or in the system's short date format.
 QString exportDate(const QDate &date, const QString &format)
 {
-    return format.isEmpty() ? shortDate(DayNumber::fromDate(date)) : date.toString(format);
+    return format.isEmpty() ? fileDate(DayNumber::fromDate(date)) : date.toString(format);
 }
 
 // "##0.0": one decimal, at least one digit before the point.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QtEndian>
 
 #include <memory>
@@ -16,10 +18,37 @@ namespace {
 constexpr quint32 MoMagic = 0x950412de;
 constexpr char ContextSeparator = '\x04';
 
-std::unique_ptr<GettextTranslator> &installedTranslator()
+std::unique_ptr<QTranslator> &installedTranslator()
 {
-    static std::unique_ptr<GettextTranslator> translator;
+    static std::unique_ptr<QTranslator> translator;
     return translator;
+}
+
+std::unique_ptr<QTranslator> &installedQtTranslator()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+// Qt's own texts (standard buttons, file dialogs, the print preview) from Qt's translations;
+// nothing for English, whose texts are built in, or when the translations are not installed.
+std::unique_ptr<QTranslator> loadQtTranslation(const QString &code)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (code == QLatin1String("en")
+        || !translator->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return translator;
+}
+
+void replaceTranslator(std::unique_ptr<QTranslator> &current, std::unique_ptr<QTranslator> next)
+{
+    if (current)
+        QCoreApplication::removeTranslator(current.get());
+    current = std::move(next);
+    if (current)
+        QCoreApplication::installTranslator(current.get());
 }
 
 int &selectedLanguage()
@@ -110,16 +139,14 @@ bool SelectLanguage(int language)
         return false;
     auto next = std::make_unique<GettextTranslator>();
     const bool loaded = next->loadCatalogue(catalogueFile(code));
-    auto &current = installedTranslator();
-    if (current)
-        QCoreApplication::removeTranslator(current.get());
-    current.reset();
     // Installing and removing a translator both tell the open windows to translate themselves
     // again; without a catalogue (English) the built-in texts stay.
-    if (loaded && !next->isEmpty()) {
-        QCoreApplication::installTranslator(next.get());
-        current = std::move(next);
-    }
+    if (!loaded || next->isEmpty())
+        next.reset();
+    replaceTranslator(installedTranslator(), std::move(next));
+    replaceTranslator(installedQtTranslator(), loadQtTranslation(code));
+    // Dates and numbers on screen follow the language; English keeps the system's own formats.
+    QLocale::setDefault(code == QLatin1String("en") ? QLocale::system() : QLocale(code));
     selectedLanguage() = language;
     return true;
 }

@@ -22,17 +22,23 @@ QDate withNearestCentury(QDate date)
 
 QString shortDateFormat()
 {
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
+    return QLocale().dateFormat(QLocale::ShortFormat);
 }
 
 QString shortDate(double day)
 {
-    return QLocale::system().toString(DayNumber::toDate(day), shortDateFormat());
+    return QLocale().toString(DayNumber::toDate(day), shortDateFormat());
+}
+
+QString fileDate(double day)
+{
+    const QLocale system = QLocale::system();
+    return system.toString(DayNumber::toDate(day), system.dateFormat(QLocale::ShortFormat));
 }
 
 std::optional<double> parseShortDate(const QString &text)
 {
-    return parseDate(text, QLocale::system(), shortDateFormat());
+    return parseDate(text, QLocale(), shortDateFormat());
 }
 
 std::optional<double> parseDate(const QString &text, const QLocale &locale, const QString &format)

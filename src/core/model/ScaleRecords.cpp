@@ -85,7 +85,7 @@ template <class G> void exportSettings(ExportLine &line, const G &group)
 
 void exportRecord(ExportLine &line, const TScaleRecord &r, int groups)
 {
-    const QString date = shortDate(r.Date);
+    const QString date = fileDate(r.Date);
     line.plain(date + QLatin1Char(','));
     line.quoted(r.Description);
     if (groups & TScaleRecords::ExportLocations)

@@ -149,7 +149,7 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
     record.setDescription(scale.Description);
     record.Number = scale.Number;
     record.setLocation(scale.Site, scale.Barn, scale.Room, scale.Pen);
-    debug.add(shortDate(record.Date));
+    debug.add(fileDate(record.Date));
     debug.add(QStringLiteral("Scale - %1").arg(record.Number));
     debug.add(QStringLiteral("Location.Site - %1").arg(record.Site));
     debug.add(QStringLiteral("Location.Barn - %1").arg(record.Barn));
