@@ -233,7 +233,7 @@ QString market(const ReportInput &in)
     choices.endDate = dayOption(in, "end", choices.beginDate + 28);
     choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percent")},
                                     MarketChoices::Inventory);
-    prepareMarketChoices(choices, in.today);
+    prepareMarketChoices(choices, in.today, in.units.weightFactor);
     const MarketForecast forecast = applyMarket(in.scales, choices, in.units);
     QStringList notes{forecast.caption};
     if (forecast.inventoryShown)
