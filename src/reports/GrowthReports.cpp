@@ -108,7 +108,8 @@ Report phaseFeedReport(const analysis::PhaseForecast &forecast)
     report.addLine(tr("ADG's") + QStringLiteral(":  %1  %2  %3").arg(formats::twoDecimals(forecast.all.slope),
                                                                       formats::twoDecimals(forecast.heavy.slope),
                                                                       formats::twoDecimals(forecast.light.slope)));
-    report.addTable(forecast.table.header, forecast.table.rows);
+    // The description takes the room the number and weight do not need.
+    report.addTable(forecast.table.header, forecast.table.rows, {16, 58, 22, 30, 30, 30});
     return report;
 }
 
