@@ -123,6 +123,8 @@ TEST_F(AnalysisOneTest, DistributionDrawsTheCoresBarsAndKeepsItsOptions)
 {
     auto *window = open<DistributionWindow>();
     ASSERT_GT(window->dayList()->count(), 50);
+    EXPECT_EQ(window->barWidth()->value(),
+              analysis::initialBarWidth(session->settings().DistFormBinSize, units().weightFactor)) << "first opening";
     window->barWidth()->setValue(5);
     window->dataType()->button(analysis::DistributionChoices::Percentage)->click();
     window->grouping()->button(analysis::DistributionChoices::Individual)->click();
@@ -250,6 +252,12 @@ TEST_F(AnalysisOneTest, GrowthShowsTheCoresTableAndLinesAndPrintsBothPages)
 TEST_F(AnalysisOneTest, GrowthDeletesADayOfItsOneScale)
 {
     auto *window = open<GrowthWindow>({2});
+    // First opening (no saved modes: the first of each list): lines over the whole data file.
+    const analysis::GrowthChoices fresh = window->properties()->choices();
+    EXPECT_EQ(fresh.regressMode, analysis::GrowthChoices::AllData);
+    EXPECT_EQ(fresh.regressFrom, session->records().FirstDate());
+    EXPECT_EQ(fresh.regressTo, session->records().LastDate());
+
     const int before = session->collect(ScaleSelection({2})).at(0).Records.count();
     const QPointF day = window->growth().points[0]->points.at(5);
     window->chart()->pointClicked(QStringLiteral("Percentile50"), 5, day);
@@ -271,6 +279,8 @@ TEST_F(AnalysisOneKgTest, MarketStartsFromTheKilogramDefaultsAndShowsTheCoresFor
     auto *window = open<MarketWindow>();
     EXPECT_EQ(window->low()->value(), 113);
     EXPECT_EQ(window->high()->value(), 122);
+    EXPECT_EQ(window->choices().beginDate, DayNumber::wholeDay(DayNumber::today()));
+    EXPECT_EQ(window->choices().endDate, window->choices().beginDate + 7) << "no saved span: one step";
     const analysis::MarketForecast expected = analysis::applyMarket(scales(), window->choices(), units());
     EXPECT_EQ(window->table()->table().header, expected.table.header);
     EXPECT_EQ(cells(*window->table()), expected.table.rows);

@@ -65,9 +65,8 @@ DistributionWindow::DistributionWindow(const CommandContext &context)
     widthLabel->setObjectName(QStringLiteral("barWidthLabel"));
     m_barWidth = new QSpinBox(this);
     m_barWidth->setObjectName(QStringLiteral("editBinSize"));
-    const double factor = units().weightFactor;
-    m_barWidth->setRange(1, analysis::largestBarWidth(factor));
-    m_barWidth->setValue(analysis::initialBarWidth(session().settings().DistFormBinSize, factor));
+    // 0 until the saved state arrives, so an opening with none takes the bar width setting.
+    m_barWidth->setRange(0, analysis::largestBarWidth(units().weightFactor));
     widthLabel->setBuddy(m_barWidth);
     controls->addWidget(widthLabel);
     controls->addWidget(m_barWidth);
@@ -114,7 +113,7 @@ DistributionWindow::DistributionWindow(const CommandContext &context)
     connect(m_days, &QListWidget::itemClicked, this, &DistributionWindow::apply);
     connect(m_barWidth, &QSpinBox::editingFinished, this, &DistributionWindow::apply);
     connect(m_barWidth, &QSpinBox::valueChanged, this, [this] {
-        if (!m_barWidth->hasFocus())  // the spinner's arrows; typing waits for Enter
+        if (m_opened && !m_barWidth->hasFocus())  // the spinner's arrows; typing waits for Enter
             apply();
     });
     connect(m_dataType, &QButtonGroup::idClicked, this, [this] { resetHeights(); apply(); });
@@ -164,7 +163,10 @@ void DistributionWindow::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;  // the saved control states are in place now
-    reload();
+    if (m_barWidth->value() == 0)
+        m_barWidth->setValue(analysis::initialBarWidth(session().settings().DistFormBinSize, units().weightFactor));
+    m_barWidth->setMinimum(1);
+    apply();  // the scales were collected when the window was made
 }
 
 void DistributionWindow::fillDays()

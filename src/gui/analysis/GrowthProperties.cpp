@@ -50,6 +50,10 @@ double dayOf(const QDateEdit *edit) { return DayNumber::fromDate(edit->date()); 
 GrowthProperties::GrowthProperties(FarmSession &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setObjectName(QStringLiteral("TFrmGrowProp"));
+    m_announcer = new QTimer(this);
+    m_announcer->setSingleShot(true);
+    m_announcer->setInterval(0);
+    connect(m_announcer, &QTimer::timeout, this, &GrowthProperties::changed);
     build();
     // As designed: the first three groups with points and lines, the custom rows off.
     const GrowthChoices designed;
@@ -144,8 +148,14 @@ void GrowthProperties::build()
     m_showTo = dateEdit(this, "ShowTo");
     rangeBox("fitBox", "cbRegressMode", m_fitMode, m_fitFrom, m_fitTo);
     rangeBox("showBox", "cbShowMode", m_showMode, m_showFrom, m_showTo);
-    connect(m_fitMode, &QComboBox::activated, this, &GrowthProperties::applyFittingMode);
-    connect(m_showMode, &QComboBox::activated, this, [this] { applyShowMode(m_referenceDay); });
+    connect(m_fitMode, &QComboBox::activated, this, [this] {
+        applyFittingMode();
+        announce();
+    });
+    connect(m_showMode, &QComboBox::activated, this, [this] {
+        applyShowMode(m_referenceDay);
+        announce();
+    });
     connect(m_fitFrom, &QDateEdit::dateChanged, this, [this] { guard(m_fitFrom, m_fitTo); });
     connect(m_showFrom, &QDateEdit::dateChanged, this, [this] { guard(m_showFrom, m_showTo); });
     for (QDateEdit *to : {m_fitTo, m_showTo})
@@ -217,13 +227,12 @@ void GrowthProperties::guard(QDateEdit *fromEdit, QDateEdit *toEdit)
 
 void GrowthProperties::applyShowMode(double referenceDay)
 {
-    m_referenceDay = referenceDay;
+    setReferenceDay(referenceDay);
     GrowthChoices c = choices();
     analysis::applyShowMode(c, referenceDay, m_session.records().FirstDate(), m_session.records().LastDate());
     setDates(c.showFrom, c.showTo, m_showFrom, m_showTo);
     for (QDateEdit *edit : {m_showFrom, m_showTo})
         edit->setEnabled(c.showMode == GrowthChoices::DateRange);
-    announce();
 }
 
 void GrowthProperties::applyFittingMode()
@@ -231,7 +240,6 @@ void GrowthProperties::applyFittingMode()
     GrowthChoices c = choices();
     analysis::applyFittingMode(c, DayNumber::today(), m_session.records().FirstDate(), m_session.records().LastDate());
     setDates(c.regressFrom, c.regressTo, m_fitFrom, m_fitTo);
-    announce();
 }
 
 void GrowthProperties::enable()
@@ -247,14 +255,11 @@ void GrowthProperties::enable()
 
 void GrowthProperties::announce()
 {
-    if (m_quiet || m_announcing)
-        return;
-    m_announcing = true;  // one redraw for the changes of one event
-    QTimer::singleShot(0, this, [this] {
-        m_announcing = false;
-        emit changed();
-    });
+    if (!m_quiet)
+        m_announcer->start();  // one redraw for the changes of one event
 }
+
+void GrowthProperties::drawn() { m_announcer->stop(); }
 
 void GrowthProperties::changeEvent(QEvent *event)
 {

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QSpinBox;
+class QTimer;
 
 namespace pondra {
 class FarmSession;
@@ -30,9 +31,13 @@ public:
     // The controls set to `choices` (the predictors', and "Best Fit Visible Data"), announced.
     void setChoices(const analysis::GrowthChoices &choices);
     // The modes' dates for today, the data file and the last day with median data; run once
-    // the saved states are in place, and on every mode change.
+    // the saved states are in place, and on every mode change (which announces itself).
     void applyShowMode(double referenceDay);
     void applyFittingMode();
+    // The day the "Past" show modes count back from: the last day with median data once drawn.
+    void setReferenceDay(double day) { m_referenceDay = day; }
+    // The growth window has drawn the current choices: a change still to be announced is not.
+    void drawn();
 
     QComboBox *showMode() const { return m_showMode; }
     QComboBox *fitMode() const { return m_fitMode; }
@@ -64,7 +69,7 @@ private:
     QComboBox *m_fitMode = nullptr, *m_showMode = nullptr;
     QDateEdit *m_fitFrom = nullptr, *m_fitTo = nullptr, *m_showFrom = nullptr, *m_showTo = nullptr;
     double m_referenceDay = 0;
-    bool m_announcing = false;
+    QTimer *m_announcer = nullptr;
     bool m_quiet = false;
 };
 

@@ -74,9 +74,13 @@ void GrowthWindow::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;  // the saved control states are in place now
-    m_properties->applyShowMode(DayNumber::today());
+    const double today = DayNumber::today();
+    GrowthChoices restored = m_properties->choices();
+    analysis::restoreGrowthDates(restored, today);
+    m_properties->setChoices(restored);
+    m_properties->applyShowMode(today);
     m_properties->applyFittingMode();
-    reload();
+    apply();  // the scales were collected when the window was made
 }
 
 void GrowthWindow::configure(bool customLine, int percentile, double from, double to)
@@ -90,6 +94,8 @@ void GrowthWindow::configure(bool customLine, int percentile, double from, doubl
 void GrowthWindow::apply()
 {
     m_chart = analysis::buildGrowth(scales(), m_properties->choices(), units());
+    m_properties->setReferenceDay(m_chart.lastMedianDay());
+    m_properties->drawn();
     drawGrowthChart(*m_chartHost, m_chart);
     m_table->setTable(analysis::growthTable(m_chart, m_properties->choices()));
 }

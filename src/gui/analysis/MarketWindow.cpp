@@ -134,14 +134,6 @@ MarketWindow::MarketWindow(const CommandContext &context)
     auto *okButton = buttons->addButton(QDialogButtonBox::Ok);
     right->addWidget(buttons);
 
-    // Until the saved states arrive: today, four weekly steps.
-    const double today = DayNumber::today();
-    m_begin->setDate(DayNumber::toDate(today));
-    m_end->setDate(DayNumber::toDate(today + 28));
-    m_step->setValue(7);
-    m_regressDays->setValue(7);
-    m_percentile->setValue(50);
-
     connect(applyButton, &QPushButton::clicked, this, &MarketWindow::apply);
     connect(printButton, &QPushButton::clicked, this, [this] { preview(report()); });
     connect(okButton, &QPushButton::clicked, this, &QWidget::close);
@@ -200,7 +192,7 @@ void MarketWindow::showEvent(QShowEvent *event)
     MarketChoices prepared = choices();
     analysis::prepareMarketChoices(prepared, DayNumber::today(), units().weightFactor);
     setChoices(prepared);
-    reload();
+    apply();  // the scales were collected when the window was made
 }
 
 void MarketWindow::apply()
@@ -215,6 +207,8 @@ void MarketWindow::apply()
 
 void MarketWindow::percentileChanged()
 {
+    if (!m_opened)  // the saved state arriving
+        return;
     const int percentile = m_percentile->value();
     if (!m_fixed->isChecked())
         m_fixedValue->setValue(m_forecast.lines[std::size_t(std::clamp(percentile, 0, 100))].slope);

@@ -145,7 +145,7 @@ void PhaseFeedWindow::showEvent(QShowEvent *event)
     m_percentLight->setValue(defaults.percentLight);
     m_regressDays->setValue(defaults.regressDays);
     m_phases = analysis::loadFeedPhases(IniFile(session().state().currentConfigFile));
-    reload();
+    apply();  // the scales were collected when the window was made
 }
 
 void PhaseFeedWindow::apply()
