@@ -3,6 +3,8 @@
 #include "gui/framework/ChartHost.h"
 #include "gui/framework/SeriesColours.h"
 
+#include <qcustomplot.h>
+
 namespace pondra::gui {
 
 namespace {
@@ -34,8 +36,17 @@ void drawDistributionChart(ChartHost &host, const analysis::DistributionView &vi
     host.setAxes(weight, count);
     host.setLegendVisible(view.legendVisible);
     const double width = barWidth * 0.9 / std::max<qsizetype>(1, view.series.size());
-    for (int i = 0; i < view.series.size(); ++i)
-        host.addBars(coloured(view.series[i], i), width);
+    // The scales' bars of one weight side by side, not on top of each other.
+    auto *group = host.plot()->findChild<QCPBarsGroup *>();
+    if (!group)
+        group = new QCPBarsGroup(host.plot());
+    group->clear();
+    group->setSpacing(0);
+    for (int i = 0; i < view.series.size(); ++i) {
+        QCPBars *bars = host.addBars(coloured(view.series[i], i), width);
+        if (view.series.size() > 1)
+            bars->setBarsGroup(group);
+    }
     host.replot();
 }
 
