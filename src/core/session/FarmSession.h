@@ -47,7 +47,8 @@ public:
     TScaleList collect(const ScaleSelection &selection) const;
 
     // File commands. Each returns the read error of a damaged file (what was read stays) or
-    // throws pondra::Error naming the file; the state is announced either way.
+    // throws pondra::Error naming the file; the state is announced either way. Open refuses a
+    // file that is not a data file (app::NotADataFile) and changes nothing.
     QString openFile(const QString &dataFile);
     QString openDefault();
     void save();
@@ -66,6 +67,17 @@ public:
     // Changes the data collection in memory (`edit` returns whether it changed anything; the
     // records it changed are marked modified by the edit itself).
     bool editRecords(const std::function<bool(TScaleRecords &)> &edit);
+
+    // The data collection replaced by the result of a data utility (a merge or a delete): the
+    // scales follow as Refresh Data has them, the configuration file is rewritten, the feeder
+    // rows follow. Throws pondra::Error naming the configuration file; the records are taken
+    // and announced either way.
+    void replaceRecords(const TScaleRecords &records);
+
+    // The animal tables closed while their files are replaced (restore, table repair), and
+    // opened again afterwards, announced so the windows on them read afresh.
+    void closeAnimalTables();
+    void reopenAnimalTables();
 
     // New settings from the Options window; a new language is selected and announced.
     void applySettings(const AppSettings &settings);
@@ -86,6 +98,7 @@ signals:
     void settingsChanged();
     void languageChanged();
     void filesChanged();
+    void animalsChanged();
     // A transfer ended and its records are the session's; `transfer` lives until control returns.
     void transferFinished(pondra::SessionTransfer *transfer);
 
