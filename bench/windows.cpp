@@ -1,92 +1,110 @@
-// Speed of opening the analysis windows on years of data: a demo farm of 20 scales x 1095 days
-// with every scale chosen, offscreen, until the first chart (or table) is drawn; and Apply of the
-// market predictor.
-#include "common/DayNumber.h"
+// Speed of opening the analysis windows on a demo farm of 20 scales over three years with every
+// scale selected: construction, the core's results and the first drawing, offscreen.
 #include "demo/DemoFarm.h"
-#include "gui/analysis/DistributionWindow.h"
-#include "gui/analysis/GrowthWindow.h"
-#include "gui/analysis/MarketWindow.h"
-#include "gui/analysis/PhaseFeedWindow.h"
+#include "gui/analysis/DailySummaryWindow.h"
+#include "gui/analysis/DataViewerWindow.h"
+#include "gui/analysis/InventoryWindow.h"
+#include "gui/analysis/RoomMonitorWindow.h"
+#include "gui/analysis/TrafficWindow.h"
 #include "session/FarmSession.h"
+#include "settings/CommandLine.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QPushButton>
+#include <QComboBox>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 using namespace pondra;
 
-// The farm's session, opened once for every benchmark.
-FarmSession &session()
+// The demo farm, written and opened once for every benchmark.
+struct DemoSession {
+    QTemporaryDir dir;
+    std::unique_ptr<FarmSession> session;
+
+    DemoSession()
+    {
+        demo::writeDemoFarm(dir.path(), 20, 1095, 7);
+        QDir::setCurrent(dir.path());  // the room monitor writes "VisitData.txt" here
+        auto store = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        store->setValue(QStringLiteral("DefaultDataFileName"), dir.filePath(QStringLiteral("SorvikData.pnd")));
+        store->setValue(QStringLiteral("ScaleIniFileName"), dir.filePath(QStringLiteral("SorvikConfig.ini")));
+        session = std::make_unique<FarmSession>(std::move(store), CommandLine{});
+        session->start();
+    }
+};
+
+DemoSession &demoSession()
 {
-    static QTemporaryDir folder;
-    static const std::unique_ptr<FarmSession> opened = [] {
-        demo::writeDemoFarm(folder.path(), 20, 1095, 7);
-        const QString settingsFile = folder.filePath(QStringLiteral("settings.ini"));
-        {
-            QSettings settings(settingsFile, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("DefaultDataFileName"), folder.filePath(QStringLiteral("SorvikData.pnd")));
-            settings.setValue(QStringLiteral("ScaleIniFileName"), folder.filePath(QStringLiteral("SorvikConfig.ini")));
-        }
-        auto farm = std::make_unique<FarmSession>(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat),
-                                                  CommandLine{});
-        farm->start();
-        return farm;
-    }();
-    return *opened;
+    static DemoSession demo;
+    return demo;
 }
 
-gui::CommandContext everyScale()
+// What every window pays first: copies of the scales with their records, combined by day.
+void BM_CollectAllScales(benchmark::State &state)
 {
-    return {session(), nullptr, ScaleSelection::all(session().scales()), -1};
+    FarmSession &session = *demoSession().session;
+    const ScaleSelection all = ScaleSelection::all(session.scales());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session.collect(all).combined().count());
 }
+BENCHMARK(BM_CollectAllScales)->Unit(benchmark::kMillisecond);
 
-// Opening: the window is built, collects its scales, computes and draws; closing is not timed.
-template <class W> void BM_Open(benchmark::State &state)
+// Opens a window of type W on every scale, shows it and lets it draw once.
+template <class W> void BM_OpenWindow(benchmark::State &state)
 {
-    const gui::CommandContext context = everyScale();
+    FarmSession &session = *demoSession().session;
+    gui::CommandContext context{session, nullptr, ScaleSelection::all(session.scales()), -1};
     for (auto _ : state) {
-        auto *window = new W(context);
+        auto window = std::make_unique<W>(context);
         window->show();
-        QCoreApplication::processEvents();
+        window->repaint();
+        QApplication::processEvents();
         state.PauseTiming();
-        window->close();  // deleted on close
-        QCoreApplication::processEvents();
+        window.reset();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open<gui::DistributionWindow>)->Name("BM_OpenDistribution")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open<gui::GrowthWindow>)->Name("BM_OpenGrowth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open<gui::MarketWindow>)->Name("BM_OpenMarketPredictor")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open<gui::PhaseFeedWindow>)->Name("BM_OpenPhaseFeed")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::DailySummaryWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::TrafficWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::InventoryWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::DataViewerWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::RoomMonitorWindow)->Unit(benchmark::kMillisecond);
 
-void BM_MarketApply(benchmark::State &state)
+// The room monitor switched to 10-minute values of all three years (157,680 rows and points).
+void BM_RoomMonitorAllHourly(benchmark::State &state)
 {
-    auto *window = new gui::MarketWindow(everyScale());
-    window->show();
-    QCoreApplication::processEvents();
-    QPushButton *apply = window->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply);
-    for (auto _ : state)
-        apply->click();
-    window->close();
-    QCoreApplication::processEvents();
+    FarmSession &session = *demoSession().session;
+    gui::CommandContext context{session, nullptr, ScaleSelection::all(session.scales()), -1};
+    gui::RoomMonitorWindow window(context);
+    window.show();
+    for (auto _ : state) {
+        window.properties()->chartType()->setCurrentIndex(1);
+        window.repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.properties()->chartType()->setCurrentIndex(0);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
 }
-BENCHMARK(BM_MarketApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomMonitorAllHourly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    demoSession().session.reset();
     return 0;
 }

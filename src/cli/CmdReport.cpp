@@ -285,7 +285,7 @@ QString phases(const ReportInput &in)
                                       QStringLiteral("ADG Light: %1 %2/day").arg(forecast.adgLight, unit)});
 }
 
-QString dailySummary(const ReportInput &in)
+DailySummaryChoices dailySummaryChoices(const ReportInput &in)
 {
     DailySummaryChoices choices;
     if (in.isSet("thresholds")) {
@@ -296,6 +296,12 @@ QString dailySummary(const ReportInput &in)
     choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
                                                       QStringLiteral("hits")}, DailySummaryChoices::Inventory);
     choices.day = shownDay(in, in.scales.combined().DateList());
+    return choices;
+}
+
+QString dailySummary(const ReportInput &in)
+{
+    const DailySummaryChoices choices = dailySummaryChoices(in);
     const DailySummaryView view = drawDailySummary(in.scales, choices, in.units);
     static const QStringList dataTypes{QStringLiteral("Inventory"), QStringLiteral("Percentage"), QStringLiteral("Hits")};
     TextTable table;
@@ -309,7 +315,7 @@ QString dailySummary(const ReportInput &in)
     return withNotes(table, notes);
 }
 
-QString traffic(const ReportInput &in)
+TrafficChoices trafficChoices(const ReportInput &in)
 {
     TrafficChoices choices;
     choices.shownWeights = initialGroupWeights(in.scales, in.units.weightFactor);
@@ -320,7 +326,12 @@ QString traffic(const ReportInput &in)
     }
     choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
                                                       QStringLiteral("hits")}, TrafficChoices::Inventory);
-    const TrafficView view = buildTraffic(in.scales, choices, in.units, true);
+    return choices;
+}
+
+QString traffic(const ReportInput &in)
+{
+    const TrafficView view = buildTraffic(in.scales, trafficChoices(in), in.units, true);
     QStringList notes{view.caption};
     if (!view.notice.isEmpty())
         notes.append(view.notice);
@@ -332,12 +343,18 @@ QString inventory(const ReportInput &in)
     return withNotes(inventoryTable(in.scales), {scalesCaption(QStringLiteral("Inventory"), in.scales)});
 }
 
-QString dataView(const ReportInput &in)
+DataViewChoices dataViewChoices(const ReportInput &in)
 {
     DataViewChoices choices;
     choices.increment = in.isSet("increment") ? numberOf(QStringLiteral("increment"), in.value("increment")) : 0.5;
     choices.includeZero = in.isSet("include-zero");
     choices.day = shownDay(in, in.scales.combined().DateList());
+    return choices;
+}
+
+QString dataView(const ReportInput &in)
+{
+    const DataViewChoices choices = dataViewChoices(in);
     const DataView view = viewData(in.scales, choices, in.units);
     return withNotes(view.table, {view.caption, QStringLiteral("Data for %1").arg(formats::date(choices.day)),
                                   QStringLiteral("Total Hits: ") + view.totalHits,
@@ -345,7 +362,7 @@ QString dataView(const ReportInput &in)
                                   QStringLiteral("Total # Animals: ") + view.inventory});
 }
 
-QString room(const ReportInput &in)
+RoomChoices roomChoices(const ReportInput &in)
 {
     RoomChoices choices;
     setRoomChartType(choices, choiceOption(in, "chart-type", {QStringLiteral("daily"), QStringLiteral("hourly")},
@@ -368,6 +385,12 @@ QString room(const ReportInput &in)
         if (!refusal.isEmpty())
             throw Error(refusal);
     }
+    return choices;
+}
+
+QString room(const ReportInput &in)
+{
+    const RoomChoices choices = roomChoices(in);
     const RoomCharts charts = roomCharts(in.scales, choices, in.units);
     if (in.isSet("visit-data"))
         writeVisitData(in.value("visit-data"), charts.visitData);
@@ -409,6 +432,38 @@ reports::Report printedMarket(const ReportInput &in) { return reports::marketRep
 
 reports::Report printedPhases(const ReportInput &in) { return reports::phaseFeedReport(phasesRun(in)); }
 
+reports::Report printedDailySummary(const ReportInput &in)
+{
+    const DailySummaryChoices choices = dailySummaryChoices(in);
+    const DailySummaryView view = drawDailySummary(in.scales, choices, in.units);
+    return reports::dailySummaryReport(view.caption, {}, choices, view, formats::date(choices.day));
+}
+
+reports::Report printedTraffic(const ReportInput &in)
+{
+    const TrafficChoices choices = trafficChoices(in);
+    const TrafficView view = buildTraffic(in.scales, choices, in.units, true);
+    QStringList weights;
+    for (int weight : choices.shownWeights)
+        weights.append(QString::number(weight));
+    return reports::trafficReport(view.caption, {}, weights, view.table);
+}
+
+reports::Report printedDataView(const ReportInput &in)
+{
+    const DataViewChoices choices = dataViewChoices(in);
+    const DataView view = viewData(in.scales, choices, in.units);
+    return reports::dataViewReport(view.caption, formats::date(choices.day), view, QString::number(choices.increment),
+                                   in.units.weightUnit);
+}
+
+reports::Report printedRoom(const ReportInput &in)
+{
+    const RoomChoices choices = roomChoices(in);
+    const RoomCharts charts = roomCharts(in.scales, choices, in.units);
+    return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+}
+
 const std::map<QString, PrintedReport> &printedReports()
 {
     static const std::map<QString, PrintedReport> kinds{
@@ -417,6 +472,10 @@ const std::map<QString, PrintedReport> &printedReports()
         {QStringLiteral("growth"), printedGrowth},
         {QStringLiteral("market"), printedMarket},
         {QStringLiteral("phases"), printedPhases},
+        {QStringLiteral("daily-summary"), printedDailySummary},
+        {QStringLiteral("traffic"), printedTraffic},
+        {QStringLiteral("data-view"), printedDataView},
+        {QStringLiteral("room"), printedRoom},
     };
     return kinds;
 }

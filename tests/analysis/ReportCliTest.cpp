@@ -134,10 +134,33 @@ TEST_F(ReportCli, PrintedReportsAreWrittenAsPdf)
     const QStringList last = table.rows.last();
     EXPECT_TRUE(text.contains(QRegularExpression(last.join(QStringLiteral("\\s+")))))
         << "the last day's row: " << last.join(QLatin1Char(' ')).toStdString();
+}
 
-    const test::ProcessResult none = report({QStringLiteral("room"), QStringLiteral("--pdf"), pdf});
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_TRUE(none.err.contains("no printed report of room")) << none.err.toStdString();
+TEST_F(ReportCli, DayReportsPrintTheirTitleScalesAndNumbers)
+{
+    struct Case {
+        const char *kind;
+        const char *title;  // as pdftotext reads it ("ffi" is one glyph)
+    } cases[] = {
+        {"daily-summary", "Daily Summary"}, {"traffic", "Scale Tra"}, {"data-view", "Data Viewer"}, {"room", "Room Monitor"},
+    };
+    const TScaleList scales = selected({2, 3});
+    for (const Case &c : cases) {
+        const QStringList args{QString::fromLatin1(c.kind), QStringLiteral("--scales"), QStringLiteral("2,3")};
+        const QString pdf = path("day.pdf");
+        const test::ProcessResult printed = report(args + QStringList{QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+        const QString text = test::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QLatin1String(c.title))) << c.kind;
+        EXPECT_TRUE(text.contains(scales.at(0).Description + QStringLiteral(" - ") + scales.at(1).Description)) << c.kind;
+        // The first row of the text report (its numbers) is on the printed page too.
+        const QStringList rows = QString::fromUtf8(report(args).out).split(QLatin1Char('\n'));
+        ASSERT_GT(rows.size(), 2) << c.kind;
+        const QStringList cells = rows.at(1).split(QLatin1Char('\t'));
+        EXPECT_TRUE(text.contains(QRegularExpression(QRegularExpression::escape(cells.first()) + QStringLiteral(".*\\b")
+                                                     + QRegularExpression::escape(cells.last()) + QStringLiteral("\\b"))))
+            << c.kind << ": " << rows.at(1).toStdString();
+    }
 }
 
 TEST_F(ReportCli, FeedPhasesComeFromTheConfigurationFile)

@@ -88,3 +88,34 @@ TEST(Traffic, InventoryWithoutInventoriesFallsBackToPercentage)
     EXPECT_EQ(built.table.rows[0][2], QStringLiteral("100")) << "the multiplier is 100 without inventories";
     EXPECT_EQ(built.caption, QStringLiteral("Scale Traffic - Pen 1"));
 }
+
+TEST(Traffic, AGlitchedDayCountStaysConsistentWithTheWeights)
+{
+    // Scale 2's counter jumped to 12000 while it weighed 300 animals: before, its weights counted
+    // but its count did not, so percentages ran to 173 % and group 4 went negative.
+    const TScaleRecord good = test::hitsRecord(1, day(0), {{100, 100}, {450, 300}}, 40);
+    TScaleRecord glitched = test::hitsRecord(2, day(0), {{350, 200}, {600, 100}}, 40);
+    glitched.DailyHitCount = 12000;
+    const TScaleList scales = test::listOf({test::scaleOf(1, {good}), test::scaleOf(2, {glitched})});
+    ASSERT_EQ(scales.combined().at(0).DailyHitCount, 700);
+
+    TrafficChoices choices;
+    choices.shownWeights = {73, 91, 114, 137};
+    choices.dataType = TrafficChoices::Percentage;
+    const QStringList row = buildTraffic(scales, choices, test::kilograms()).table.rows.at(0);
+    double sum = 0;
+    for (const QString &cell : row.mid(2)) {
+        EXPECT_GE(cell.toDouble(), 0.0) << row.join(QLatin1Char(',')).toStdString();
+        sum += cell.toDouble();
+    }
+    EXPECT_NEAR(sum, 100.0, 0.2);
+    choices.dataType = TrafficChoices::Inventory;
+    int animals = 0;
+    for (const QString &cell : buildTraffic(scales, choices, test::kilograms()).table.rows.at(0).mid(2))
+        animals += cell.toInt();
+    EXPECT_LE(animals, 80) << "estimates never exceed the inventory";
+
+    TScaleRecord wild = glitched;  // classes beyond the counter: the fault never inflates the count
+    wild.DailyHits.add(350, 20000);
+    EXPECT_EQ(test::listOf({test::scaleOf(2, {wild})}).combined().at(0).DailyHitCount, 12000);
+}

@@ -50,7 +50,7 @@ TEST(CombineScales, SumsCountsBinsAndCurvesPerDay)
 
     TScaleRecord b = day(2, 45000.5);  // a time of day still falls on the day
     b.Inventory = 50;
-    b.DailyHitCount = 12000;  // a counter fault: left out of the count, not of the bins
+    b.DailyHitCount = 12000;  // a counter fault: its own classes (3) count instead
     b.DailyHits.assign({1, 1, 1});
     b.ScaleCountInfo.SortedInfo = {1, 1100, 1100};
     b.Temperature.assign({0, 22, 0, 50});
@@ -67,7 +67,7 @@ TEST(CombineScales, SumsCountsBinsAndCurvesPerDay)
     EXPECT_EQ(c.Number, -1);
     EXPECT_EQ(c.Date, 45000.0);
     EXPECT_EQ(c.Inventory, 150);
-    EXPECT_EQ(c.DailyHitCount, 30);
+    EXPECT_EQ(c.DailyHitCount, 33);
     SlotArray hits;
     hits.assign({1, 11, 21});
     EXPECT_EQ(c.DailyHits, hits);

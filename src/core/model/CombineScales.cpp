@@ -12,8 +12,19 @@ namespace pondra {
 
 namespace {
 
-// Above this a scale's day count is taken as a counter fault and left out of the total.
+// From this on a scale's day count is a counter fault: its own weight classes count instead, so
+// the combined count agrees with the combined classes and the fault never inflates it.
 constexpr qint32 DailyHitCountLimit = 10000;
+
+qint32 dayCount(const TScaleRecord &r)
+{
+    if (r.DailyHitCount < DailyHitCountLimit)
+        return r.DailyHitCount;
+    qint32 sum = 0;
+    for (int i = 0; i < r.DailyHits.storedSize(); ++i)
+        sum += r.DailyHits.at(i);
+    return std::min(sum, r.DailyHitCount);
+}
 
 using Slots = std::array<qint32, SlotArray::Size>;
 
@@ -37,8 +48,7 @@ struct DayTotals {
         combined.Inventory += r.Inventory;
         combined.GroupHitCount += r.GroupHitCount;
         combined.WaterTotal += r.WaterTotal;
-        if (r.DailyHitCount < DailyHitCountLimit)
-            combined.DailyHitCount += r.DailyHitCount;
+        combined.DailyHitCount += dayCount(r);
         combined.TempMax = std::max(combined.TempMax, r.TempMax);
         if (r.TempMin > 0 && (combined.TempMin == 0 || r.TempMin < combined.TempMin))
             combined.TempMin = r.TempMin;

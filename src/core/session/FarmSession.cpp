@@ -3,6 +3,7 @@
 #include "animals/AnimalDatabase.h"
 #include "app/Gettext.h"
 #include "comms/ConnectionManager.h"
+#include "common/Interaction.h"
 #include "common/Error.h"
 #include "session/SessionTransfer.h"
 #include "transfer/AutomaticTransfer.h"
@@ -40,8 +41,7 @@ QStringList FarmSession::start()
     if (!m_state.records.isEmpty())
         syncFeederRows();  // after the start-up Refresh Data
     app::SelectLanguage(m_state.settings.Language);
-    m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings));
-    m_connection->setStateHandler([this] { emit linkChanged(); });
+    makeConnection();
     return passedOver;
 }
 
@@ -220,8 +220,7 @@ void FarmSession::applySettings(const AppSettings &settings)
     m_state.settings = settings;
     // A changed port or modem takes effect with the next connection.
     if (!m_state.scales.link().Connected) {
-        m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings));
-        m_connection->setStateHandler([this] { emit linkChanged(); });
+        makeConnection();
     }
     emit settingsChanged();
     if (newLanguage) {
@@ -230,8 +229,42 @@ void FarmSession::applySettings(const AppSettings &settings)
     }
 }
 
+namespace {
+// Keeps the last message connecting gave, for the window that asked to connect.
+class LinkNotices : public Questions {
+public:
+    Answer ask(const QString &, bool) override { return Answer::No; }
+    void notify(const QString &message) override { last = message; }
+    QString last;
+};
+} // namespace
+
+void FarmSession::makeConnection()
+{
+    m_linkNotices = std::make_unique<LinkNotices>();
+    m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings),
+                                                       m_linkNotices.get());
+    m_connection->setStateHandler([this] { emit linkChanged(); });
+}
+
+QString FarmSession::connectScale(int number)
+{
+    const int index = m_state.scales.IndexOfNumber(number);
+    if (index < 0)
+        return {};
+    const TScaleConnection &wanted = m_state.scales.at(index).Connection;
+    if (m_state.scales.link().Connected && !m_state.scales.IsSameConnection(wanted))
+        emit linkClosing();
+    auto &notices = static_cast<LinkNotices &>(*m_linkNotices);
+    notices.last.clear();
+    m_connection->ConnectScale(wanted);
+    return notices.last;
+}
+
 void FarmSession::disconnect()
 {
+    if (m_state.scales.link().Connected)
+        emit linkClosing();
     m_connection->DisconnectScale();
 }
 

@@ -14,6 +14,7 @@ class QSettings;
 namespace pondra {
 
 class AnimalDatabase;
+class Questions;
 class ConnectionManager;
 class SessionTransfer;
 
@@ -81,6 +82,10 @@ public:
 
     // New settings from the Options window; a new language is selected and announced.
     void applySettings(const AppSettings &settings);
+    // Opens the link of scale `number`, closing another open link first. Returns the message of
+    // an open that failed ("Connect: " and the port's error); empty otherwise, also when the
+    // scale has no connection or the program works offline (the scale then stays offline).
+    QString connectScale(int number);
     void disconnect();
 
     // A transfer on a worker thread over copies of the scales and records; the session takes
@@ -95,6 +100,8 @@ signals:
     void scalesChanged();
     void recordsChanged();
     void linkChanged();
+    // The open link is about to close: windows finish the exchange they run on it.
+    void linkClosing();
     void settingsChanged();
     void languageChanged();
     void filesChanged();
@@ -107,10 +114,12 @@ private:
     void syncFeederRows();
     void afterOpen();
     void transferDone();
+    void makeConnection();
 
     std::unique_ptr<QSettings> m_settings;
     app::AppState m_state;
     std::unique_ptr<ConnectionManager> m_connection;
+    std::unique_ptr<Questions> m_linkNotices;  // keeps what connecting reported
     std::unique_ptr<AnimalDatabase> m_animals;
     std::unique_ptr<SessionTransfer> m_transfer;
     QStringList m_tableErrors;

@@ -31,6 +31,12 @@ void AnalysisWindow::reload()
 {
     m_scales = session().collect(m_selection);
     updateCaption();
+    draw();
+}
+
+void AnalysisWindow::draw()
+{
+    collected();
     apply();
 }
 

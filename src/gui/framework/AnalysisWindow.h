@@ -42,6 +42,10 @@ public:
 protected:
     QVBoxLayout *body() const { return m_body; }
     virtual void apply() = 0;
+    // Draws the scales collected at opening: the end of a subclass's constructor.
+    void draw();
+    // The scales were collected anew (before `apply`): day lists follow them here.
+    virtual void collected() {}
     // Shows a report in the print preview.
     void preview(const reports::Report &report);
     void refresh(SessionFollower::Changes changes) override;
