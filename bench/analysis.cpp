@@ -76,7 +76,7 @@ void BM_MarketApply(benchmark::State &state)
     analysis::MarketChoices choices;
     choices.beginDate = scales.combined().LastDate() + 1;
     choices.endDate = choices.beginDate + 56;
-    analysis::prepareMarketChoices(choices, choices.beginDate);
+    analysis::prepareMarketChoices(choices, choices.beginDate, 2.2);
     const analysis::DisplayUnits units;
     for (auto _ : state)
         benchmark::DoNotOptimize(analysis::applyMarket(scales, choices, units).table.rows.size());

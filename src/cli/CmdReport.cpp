@@ -15,8 +15,11 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 #include "model/IniFile.h"
+#include "gui/analysis/GrowthCharts.h"
 #include "reports/AnalysisReports.h"
+#include "reports/GrowthReports.h"
 #include "session/ScaleSelection.h"
 #include "settings/AppSettings.h"
 
@@ -150,9 +153,16 @@ QString withNotes(const TextTable &table, const QStringList &notes)
 
 // ---- one function per analysis ----
 
-QString distribution(const ReportInput &in)
-{
+// The distribution as the window draws it for the options.
+struct DistributionRun {
     DistributionChoices choices;
+    DistributionView view;
+};
+
+DistributionRun distributionRun(const ReportInput &in)
+{
+    DistributionRun run;
+    DistributionChoices &choices = run.choices;
     choices.barWidth = intOption(in, "bar-width", initialBarWidth(in.user.DistFormBinSize, in.units.weightFactor), 1,
                                  largestBarWidth(in.units.weightFactor));
     choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
@@ -160,16 +170,22 @@ QString distribution(const ReportInput &in)
     choices.grouping = in.isSet("individual") ? DistributionChoices::Individual : DistributionChoices::Combined;
     choices.day = shownDay(in, distributionDays(in.scales));
     DistributionExtents extents;
-    const DistributionView view = drawDistribution(in.scales, choices, extents, in.units);
+    run.view = drawDistribution(in.scales, choices, extents, in.units);
+    return run;
+}
+
+QString distribution(const ReportInput &in)
+{
+    const DistributionRun run = distributionRun(in);
     QList<const PointSeries *> series;
-    for (const PointSeries &s : view.series)
+    for (const PointSeries &s : run.view.series)
         series.append(&s);
     QStringList notes = distributionTitle(in.scales).lines;
-    notes.append(QStringLiteral("Distribution for %1").arg(formats::date(choices.day)));
-    for (const QString &status : view.statusTexts)
+    notes.append(QStringLiteral("Distribution for %1").arg(formats::date(run.choices.day)));
+    for (const QString &status : run.view.statusTexts)
         if (!status.isEmpty())
             notes.append(status);
-    return withNotes(seriesTable(series, view.weightAxis.title, view.countAxis.title, false), notes);
+    return withNotes(seriesTable(series, run.view.weightAxis.title, run.view.countAxis.title, false), notes);
 }
 
 GrowthChoices growthChoices(const ReportInput &in)
@@ -217,7 +233,7 @@ QString growth(const ReportInput &in)
     return withNotes(growthTable(chart, choices), notes);
 }
 
-QString market(const ReportInput &in)
+MarketForecast marketRun(const ReportInput &in)
 {
     MarketChoices choices;
     choices.low = intOption(in, "low", 0);
@@ -233,8 +249,13 @@ QString market(const ReportInput &in)
     choices.endDate = dayOption(in, "end", choices.beginDate + 28);
     choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percent")},
                                     MarketChoices::Inventory);
-    prepareMarketChoices(choices, in.today);
-    const MarketForecast forecast = applyMarket(in.scales, choices, in.units);
+    prepareMarketChoices(choices, in.today, in.units.weightFactor);
+    return applyMarket(in.scales, choices, in.units);
+}
+
+QString market(const ReportInput &in)
+{
+    const MarketForecast forecast = marketRun(in);
     QStringList notes{forecast.caption};
     if (forecast.inventoryShown)
         notes.append(forecast.inventoryText);
@@ -243,7 +264,7 @@ QString market(const ReportInput &in)
     return withNotes(forecast.table, notes);
 }
 
-QString phases(const ReportInput &in)
+PhaseForecast phasesRun(const ReportInput &in)
 {
     PhaseChoices choices;
     if (in.isSet("percentiles")) {
@@ -251,7 +272,12 @@ QString phases(const ReportInput &in)
         choices = {int(p[0]), int(p[1]), int(p[2]), 0};
     }
     choices.regressDays = intOption(in, "regress-days", 0, 0, 100000);
-    const PhaseForecast forecast = applyPhases(in.scales, choices, loadFeedPhases(IniFile(in.configFile)), in.units);
+    return applyPhases(in.scales, choices, loadFeedPhases(IniFile(in.configFile)), in.units);
+}
+
+QString phases(const ReportInput &in)
+{
+    const PhaseForecast forecast = phasesRun(in);
     const QString unit = in.units.weightUnit;
     return withNotes(forecast.table, {forecast.caption,
                                       QStringLiteral("ADG All: %1 %2/day").arg(forecast.adgAll, unit),
@@ -383,6 +409,29 @@ reports::Report printedInventory(const ReportInput &in)
     return reports::inventoryReport(title, scalesCaption(title, in.scales), inventoryTable(in.scales));
 }
 
+reports::Report printedDistribution(const ReportInput &in)
+{
+    const DistributionRun run = distributionRun(in);
+    const QImage chart = gui::distributionImage(run.view, distributionTitle(in.scales), run.choices.barWidth);
+    return reports::distributionReport({scalesCaption(tr("Animal Distribution"), in.scales), chart,
+                                        formats::date(run.choices.day), run.view.statusTexts, run.choices.barWidth,
+                                        in.units.weightUnit});
+}
+
+// The growth report's chart page, or with --table its table page.
+reports::Report printedGrowth(const ReportInput &in)
+{
+    const GrowthChoices choices = growthChoices(in);
+    const GrowthChart chart = buildGrowth(in.scales, choices, in.units);
+    if (in.isSet("table"))
+        return reports::growthTableReport(chart.caption, growthTable(chart, choices));
+    return reports::growthChartReport(chart.caption, gui::growthImage(chart), chart, choices, in.units.weightUnit);
+}
+
+reports::Report printedMarket(const ReportInput &in) { return reports::marketReport(marketRun(in), in.units.weightUnit); }
+
+reports::Report printedPhases(const ReportInput &in) { return reports::phaseFeedReport(phasesRun(in)); }
+
 reports::Report printedDailySummary(const ReportInput &in)
 {
     const DailySummaryChoices choices = dailySummaryChoices(in);
@@ -419,6 +468,10 @@ const std::map<QString, PrintedReport> &printedReports()
 {
     static const std::map<QString, PrintedReport> kinds{
         {QStringLiteral("inventory"), printedInventory},
+        {QStringLiteral("distribution"), printedDistribution},
+        {QStringLiteral("growth"), printedGrowth},
+        {QStringLiteral("market"), printedMarket},
+        {QStringLiteral("phases"), printedPhases},
         {QStringLiteral("daily-summary"), printedDailySummary},
         {QStringLiteral("traffic"), printedTraffic},
         {QStringLiteral("data-view"), printedDataView},
@@ -500,6 +553,7 @@ void declare(QCommandLineParser &parser)
     option("fit-to", "growth: last day of the best-fit lines.", "DATE");
     option("show-from", "growth: first shown day.", "DATE");
     option("show-to", "growth: last shown day.", "DATE");
+    option("table", "growth --pdf: print the table page instead of the chart page.");
     option("low", "market: low target weight.", "W");
     option("high", "market: high target weight.", "W");
     option("regress-days", "market, phases: days of growth the lines are fitted to.", "N");

@@ -95,20 +95,30 @@ TEST(MarketPredictor, EstimatedNumbersTruncateAndOkTakesTheRemainder)
 TEST(MarketPredictor, ShowingStepsAPastBeginDateForwardKeepingTheSpan)
 {
     MarketChoices choices = marketChoices(day(0), day(20), 7);
-    prepareMarketChoices(choices, day(15));
+    prepareMarketChoices(choices, day(15), 2.2);
     EXPECT_EQ(choices.beginDate, day(21));
     EXPECT_EQ(choices.endDate, day(41));
     choices = marketChoices(day(0), day(20), 7);
-    prepareMarketChoices(choices, day(14));
+    prepareMarketChoices(choices, day(14), 2.2);
     EXPECT_EQ(choices.beginDate, day(14)) << "a begin date of today stays";
 
     MarketChoices blank;
-    prepareMarketChoices(blank, day(3));
+    prepareMarketChoices(blank, day(3), 2.2);
     EXPECT_EQ(blank.low, 250);
     EXPECT_EQ(blank.high, 270);
     EXPECT_EQ(blank.percentile, 50);
     EXPECT_EQ(blank.regressDays, 7);
     EXPECT_EQ(blank.dateStep, 7);
+
+    MarketChoices kilograms;
+    prepareMarketChoices(kilograms, day(3), 1.0);
+    EXPECT_EQ(kilograms.low, 113) << "250 lbs, not 250 kgs";
+    EXPECT_EQ(kilograms.high, 122);
+    MarketChoices chosen;
+    chosen.low = 100;
+    prepareMarketChoices(chosen, day(3), 1.0);
+    EXPECT_EQ(chosen.low, 100) << "a chosen weight stays";
+    EXPECT_EQ(chosen.high, 0);
 }
 
 TEST(MarketPredictor, ApplyForecastsFromThePercentileLines)

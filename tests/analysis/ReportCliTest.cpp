@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -261,3 +262,45 @@ TEST(ReportCliValues, RecordsOutsideTheCalendarAreSkippedHugeCountsSumAndADamage
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_TRUE(damaged.err.contains("Stream read error")) << damaged.err.toStdString();
 }
+
+namespace {
+
+// Each printed report holds its title, the scales line and the numbers the text report shows
+// for the same options.
+TEST_F(ReportCli, PrintedAnalysesHoldTheirTitleScalesAndNumbers)
+{
+    struct Case {
+        QStringList args;
+        const char *title;
+        QStringList shown;  // parts of the text report that the PDF repeats
+    };
+    const QStringList scales{QStringLiteral("--scales"), QStringLiteral("1,2")};
+    auto textOf = [&](const char *kind) { return report(QStringList{QLatin1String(kind)} + scales).out; };
+    auto lineWith = [](const QString &all, const QString &start) {
+        for (const QString &line : all.split(QLatin1Char('\n')))
+            if (line.startsWith(start))
+                return line.trimmed();
+        return QStringLiteral("<no line %1>").arg(start);
+    };
+    auto firstRow = [](const QString &all) { return all.split(QLatin1Char('\n')).value(1).split(QLatin1Char('\t')); };
+    const QString distribution = textOf("distribution"), growth = textOf("growth"), market = textOf("market");
+    const QList<Case> cases{
+        {{QStringLiteral("distribution")}, "Animal Distribution", {lineWith(distribution, QStringLiteral("Median = "))}},
+        {{QStringLiteral("growth")}, "Animal Growth", {lineWith(growth, QStringLiteral("ADG's based upon"))}},
+        {{QStringLiteral("growth"), QStringLiteral("--table")}, "Animal Growth", {firstRow(growth).value(1)}},
+        {{QStringLiteral("market")}, "Market Predictor",
+         {lineWith(market, QStringLiteral("Inventory: ")), firstRow(market).value(0), QStringLiteral("Low: 113.00 kgs")}},
+        {{QStringLiteral("phases")}, "Feed Phasing", {QStringLiteral("Feed Description")}},
+    };
+    for (const Case &c : cases) {
+        const QString pdf = path("printed.pdf");
+        QFile::remove(pdf);
+        const test::ProcessResult result = report(c.args + scales + QStringList{QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QString printed = test::pdfText(pdf);
+        for (const QString &part : QStringList{QString::fromUtf8(c.title), QStringLiteral("Finisher 1 - Finisher 2")} + c.shown)
+            EXPECT_TRUE(printed.contains(part)) << c.title << ": " << part.toStdString() << "\n" << printed.toStdString();
+    }
+}
+
+} // namespace

@@ -108,11 +108,11 @@ DistributionView drawDistribution(const TScaleList &scales, const DistributionCh
 
 QStringList distributionDays(const TScaleList &scales)
 {
-    TScaleRecords all;
+    QList<double> dates;  // the records' dates only: copying the records would cost their histograms
     for (const TScale &scale : scales)
         for (const TScaleRecord &record : scale.Records)
-            all.append(record);
-    return all.DateList();
+            dates.append(record.Date);
+    return dateList(dates);
 }
 
 int previousCheckedDay(const QList<bool> &checked, int current)

@@ -8,7 +8,7 @@
 
 namespace pondra::analysis {
 
-void prepareMarketChoices(MarketChoices &choices, double today)
+void prepareMarketChoices(MarketChoices &choices, double today, double factor)
 {
     if (choices.dateStep < 1)
         choices.dateStep = 7;
@@ -16,9 +16,10 @@ void prepareMarketChoices(MarketChoices &choices, double today)
     if (today > choices.beginDate)  // whole steps up to the first date not before today
         choices.beginDate += std::ceil((today - choices.beginDate) / choices.dateStep) * choices.dateStep;
     choices.endDate = choices.beginDate + span;
-    if (choices.low == 0 && choices.high == 0) {
-        choices.low = 250;
-        choices.high = 270;
+    if (choices.low == 0 && choices.high == 0) {  // the pound defaults, converted
+        constexpr double PoundsPerKg = 2.2;
+        choices.low = int(250 / PoundsPerKg * factor + 1e-9);
+        choices.high = int(270 / PoundsPerKg * factor + 1e-9);
     }
     if (choices.percentile == 0)
         choices.percentile = 50;

@@ -24,8 +24,9 @@ struct MarketChoices {
 };
 
 // Showing the window: defaults for the 0 fields, and a begin date in the past moved forward in
-// whole steps to the first date not before today, keeping the span to the end date.
-void prepareMarketChoices(MarketChoices &choices, double today);
+// whole steps to the first date not before today, keeping the span to the end date. The target
+// weights default to 250 and 270 lbs in the display unit of `factor` (113 and 122 kgs).
+void prepareMarketChoices(MarketChoices &choices, double today, double factor);
 
 inline constexpr int PercentileLines = 101;  // percentiles 0..100
 // Forecast rows at most: a century of daily steps, so a mistyped year cannot exhaust memory.

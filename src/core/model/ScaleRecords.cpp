@@ -197,18 +197,27 @@ void TScaleRecords::ExportText(const QString &fileName, int groups, bool all) co
 
 QStringList TScaleRecords::DateList() const
 {
+    QList<double> dates;
+    dates.reserve(m_records.size());
+    for (const TScaleRecord &record : m_records)
+        dates.append(record.Date);
+    return dateList(dates);
+}
+
+QStringList dateList(const QList<double> &dates)
+{
     // A date is left out when a listed text reads back as exactly that date; formatting and
     // reading back depend only on the whole day, so each day is worked out once.
     QHash<int, std::pair<QString, double>> byDay;
     QSet<double> listed;
     QStringList list;
-    for (auto it = m_records.crbegin(); it != m_records.crend(); ++it) {
-        if (listed.contains(it->Date))
+    for (auto it = dates.crbegin(); it != dates.crend(); ++it) {
+        if (listed.contains(*it))
             continue;
-        const int day = DayNumber::wholeDay(it->Date);
+        const int day = DayNumber::wholeDay(*it);
         auto found = byDay.find(day);
         if (found == byDay.end()) {
-            const QString text = shortDate(it->Date);
+            const QString text = shortDate(*it);
             found = byDay.insert(day, {text, parseShortDate(text).value_or(-1.0)});
         }
         list.append(found->first);

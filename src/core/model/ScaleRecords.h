@@ -91,4 +91,7 @@ private:
 
 Location locationOf(const TScaleRecord &record);
 
+// The day list of records with these dates (in record order), as TScaleRecords::DateList makes it.
+QStringList dateList(const QList<double> &dates);
+
 } // namespace pondra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "analysis/Growth.h"
+#include "gui/framework/AnalysisWindow.h"
+
+#include <QPointer>
+
+class QTabWidget;
+
+namespace pondra::gui {
+
+class ChartHost;
+class GrowthProperties;
+class TableView;
+
+// "Animal Growth": the day-by-day percentile weights of the chosen scales as points with their
+// best-fit lines (whose slopes are the ADGs), and the same values as a table. Its properties
+// window chooses the groups and the date ranges; the predictors configure it.
+class GrowthWindow : public AnalysisWindow {
+    Q_OBJECT
+public:
+    explicit GrowthWindow(const CommandContext &context);
+
+    const analysis::GrowthChart &growth() const { return m_chart; }
+    GrowthProperties *properties() const { return m_properties; }
+    ChartHost *chart() const { return m_chartHost; }
+    TableView *table() const { return m_table; }
+    QTabWidget *pages() const { return m_pages; }
+
+    // A predictor's view: the first custom row's line at `percentile` (or off) and the lines
+    // fitted from..to.
+    void configure(bool customLine, int percentile, double from, double to);
+    // The printed report of the page shown.
+    reports::Report report() const;
+
+signals:
+    void closed();
+
+protected:
+    void apply() override;
+    void retranslateUi() override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void clicked(const QString &name, int index, QPointF point);
+    void zoomDistribution();
+    void bestFitVisible();
+    void deleteDays(bool visible);
+    int lineRowOf(const QString &name) const;
+
+    CommandContext m_context;
+    ChartHost *m_chartHost;
+    TableView *m_table;
+    QTabWidget *m_pages;
+    GrowthProperties *m_properties;
+    analysis::GrowthChart m_chart;
+    double m_clickedDay = 0;
+    int m_clickedIndex = 0;
+    bool m_opened = false;
+};
+
+} // namespace pondra::gui
