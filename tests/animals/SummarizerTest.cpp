@@ -262,4 +262,25 @@ TEST_F(AnimalTest, ImportingAnEventsFileTwiceCountsNothingTwice)
     EXPECT_THROW(parseEventsLine(QStringLiteral("300 123 1 2 3 4 5 6")), Error) << "address above 255";
 }
 
+TEST_F(AnimalTest, TwoScalesLoggingAnUnreadTagInTheSameSecondKeepBothVisits)
+{
+    const QDateTime now(QDate(2024, 3, 2), QTime(12, 0));
+    const QString file = path(QStringLiteral("Events.dat"));
+    QString lines;
+    for (int scale : {1, 2})
+        lines += QString::asprintf("%3d %15s %10lld %10lld %5d %5d %5d %5d\n", scale, "0", at(Day1, 10),
+                                   at(Day1, 10) + 60, 2700, 2600, 0, 0);
+    writeAll(file, lines.toLatin1());
+
+    EXPECT_EQ(importEventsFile(db, file, now).staged, 2);
+    SummarizeEvents(db, progress);
+    EXPECT_EQ(dump(db, QStringLiteral("SELECT feeder, visits, consumed FROM PigTable ORDER BY feeder")),
+              (QStringList{QStringLiteral("1|1|100"), QStringLiteral("2|1|100")}));
+    EXPECT_EQ(eventRows(db).size(), 2);
+
+    const ImportResult again = importEventsFile(db, file, now);
+    EXPECT_EQ(again.staged, 0);
+    EXPECT_EQ(again.alreadyRecorded, 2);
+}
+
 } // namespace pondra::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animals/EventStaging.h"
 #include "comms/Blocks.h"
 
 #include <QDateTime>
@@ -49,7 +50,7 @@ private:
     // Stages the packet's visits not recorded yet; true when it held a visit not read before in this run.
     bool stagePacket(int address, const QList<TEventRecord> &records, const QDateTime &now);
     void loadStagedKeys();
-    bool isRecorded(const QString &tag, qint64 entryTime);
+    bool isRecorded(const VisitKey &key);
     void finish(std::exception_ptr failure);
 
     ConnectionManager &m_connection;
@@ -60,7 +61,7 @@ private:
     std::function<bool()> m_cancelled;
     QStringList m_log;
     QStringList m_events;
-    QSet<QPair<QString, qint64>> m_staged;  // visits in the staging table
+    QSet<VisitKey> m_staged;                // visits in the staging table
     QSet<QPair<QString, qint64>> m_read;    // visits read from the scale in this run
 };
 
