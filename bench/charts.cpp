@@ -5,6 +5,8 @@
 #include "gui/framework/ChartHost.h"
 #include "gui/framework/TableView.h"
 
+#include "GuiBenchmarkMain.h"
+
 #include <QApplication>
 #include <QPixmap>
 #include <qcustomplot.h>
@@ -133,13 +135,4 @@ BENCHMARK(BM_CsvTextHourlyRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PONDRA_GUI_BENCHMARK_MAIN()

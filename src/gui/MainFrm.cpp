@@ -511,7 +511,13 @@ void TMainFrm::fileOpenDefault()
 void TMainFrm::openWith(const std::function<QString()> &open)
 {
     // The session announces even a failed read, so no node names a scale that is gone.
-    const QString error = open();
+    QString error;
+    try {
+        error = open();
+    } catch (const Error &e) {
+        showError(e.message());
+        return;
+    }
     if (!error.isEmpty())
         showError(error);
     for (const QString &tableError : m_session->tableErrors())

@@ -178,6 +178,45 @@ TEST_F(MainWindowTest, OpenOfADamagedFileShowsTheErrorAndKeepsWhatWasRead)
     EXPECT_FALSE(node(*frm, QStringLiteral("A1")));  // no node of the emptied list is left
 }
 
+TEST_F(MainWindowTest, OpenRefusesAFileThatIsNotADataFileAndChangesNothing)
+{
+    auto frm = start();
+    const QString notes = dir.filePath(QStringLiteral("other/notes.txt"));
+    test::writeAll(notes, "Feed delivery on Monday.\n");
+    dialogs.files.append(UserDialogs::FileChoice{notes, 0});
+    frm->action(Command::Open)->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("is not a Pondra data file"))) << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.errors.first().contains(notes));
+    EXPECT_EQ(frm->state().currentDataFile, defaultData);
+    EXPECT_EQ(frm->state().records.count(), 6);
+    EXPECT_TRUE(node(*frm, QStringLiteral("A1")));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("other"))).entryList(QDir::Files), QStringList({"notes.txt"}))
+        << "no animal tables beside it";
+}
+
+TEST_F(MainWindowTest, OpenDefaultAfterSaveAsReturnsToTheDefaultConfiguration)
+{
+    auto frm = start();
+    IniFile config(defaultConfig);
+    for (const TScale &scale : frm->state().scales) {
+        config.writeString(scale.SectionName, QStringLiteral("ConnectType"), QStringLiteral("2"));
+        config.writeString(scale.SectionName, QStringLiteral("PhoneNumber"), QStringLiteral("555%1").arg(scale.Number));
+    }
+    config.save();
+    const QString copy = dir.filePath(QStringLiteral("other/Copy.pnd"));
+    dialogs.files.append(UserDialogs::FileChoice{copy, 0});
+    frm->action(Command::SaveAs)->trigger();
+    frm->action(Command::OpenDefault)->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frm->state().currentDataFile, defaultData);
+    EXPECT_EQ(frm->state().currentConfigFile, defaultConfig);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("farm/SorvikData.ini"))));
+    ASSERT_EQ(frm->state().scales.count(), 3);
+    EXPECT_EQ(frm->state().scales.at(0).Connection.ConnectType, TScaleConnection::Modem);
+    EXPECT_EQ(frm->state().scales.at(0).Connection.PhoneNumber, QStringLiteral("5551"));
+}
+
 TEST_F(MainWindowTest, SaveAsWritesTheDataAndCarriesTheFeedSections)
 {
     auto frm = start();

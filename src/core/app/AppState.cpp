@@ -68,6 +68,17 @@ void RefreshData(AppState &state)
 
 QString openFile(AppState &state, const QString &dataFile)
 {
+    // A file that is not a data file at all is refused before anything changes: taking it as an
+    // empty farm would make it current and create the animal tables beside it.
+    TScaleRecords probe;
+    QString error;
+    try {
+        probe.LoadFromFile(dataFile);
+    } catch (const Error &e) {
+        if (probe.isEmpty())
+            throw NotADataFile(tr("\"%1\" is not a Pondra data file (%2).").arg(dataFile, e.message()));
+        error = e.message();
+    }
     state.currentDataFile = dataFile;
     state.currentConfigFile = configFileForDataFile(dataFile);
     if (isTempConfig(state.currentConfigFile)) {
@@ -77,7 +88,7 @@ QString openFile(AppState &state, const QString &dataFile)
     } else {
         state.scales.LoadFromIni(state.currentConfigFile);
     }
-    const QString error = OpenDataFile(state);
+    state.records = probe;
     if (!state.records.isEmpty())
         RefreshData(state);
     return error;
@@ -86,7 +97,11 @@ QString openFile(AppState &state, const QString &dataFile)
 QString openDefault(AppState &state)
 {
     state.currentDataFile = state.settings.DefaultDataFileName;
-    state.currentConfigFile = changeFileExt(state.currentDataFile, QStringLiteral(".ini"));
+    // The default configuration file holds the farm's connection settings; a file named after
+    // the data file would start every scale without a connection.
+    state.currentConfigFile = state.settings.ScaleIniFileName.isEmpty()
+        ? changeFileExt(state.currentDataFile, QStringLiteral(".ini"))
+        : state.settings.ScaleIniFileName;
     state.scales.LoadFromIni(state.currentConfigFile);
     const QString error = OpenDataFile(state);
     if (!state.records.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Error.h"
 #include "model/ScaleList.h"
 #include "settings/AppSettings.h"
 #include "settings/CommandLine.h"
@@ -9,6 +10,12 @@
 class QSettings;
 
 namespace pondra::app {
+
+// Open was given a file from which no record could be read: nothing changed.
+class NotADataFile : public Error {
+public:
+    using Error::Error;
+};
 
 // The desktop program's state for its whole run: the settings, the configured scales, the data
 // collection and the files they come from.
@@ -44,13 +51,15 @@ QString OpenDataFile(AppState &state);
 // and rewrites the current configuration file.
 void RefreshData(AppState &state);
 
-// Open: `dataFile` becomes the current data file with the configuration file that goes with it
+// Open: a file that is not a data file (nothing could be read from it) throws NotADataFile and
+// changes nothing. Otherwise `dataFile` becomes the current data file with the configuration file that goes with it
 // (its own ".ini", else "temp.ini" beside it). The scales of the data file's own ".ini" are kept,
 // so their connection settings survive the rebuild from the records. Returns the read error of a
 // damaged file, or an empty text.
 QString openFile(AppState &state, const QString &dataFile);
 
-// Open Default: the default data file with its ".ini". Returns a read error as openFile does.
+// Open Default: the default data file with the default configuration file ("ScaleIniFileName",
+// else the data file's ".ini"). Returns a read error as openFile does.
 QString openDefault(AppState &state);
 
 // Save: the data collection to the current data file, the scales to the current configuration

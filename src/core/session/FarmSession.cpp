@@ -88,6 +88,8 @@ QString FarmSession::openFile(const QString &dataFile)
     QString error;
     try {
         error = app::openFile(m_state, dataFile);
+    } catch (const app::NotADataFile &) {
+        throw;  // refused: nothing changed
     } catch (const Error &e) {
         error = e.message();
     }

@@ -47,7 +47,8 @@ public:
     TScaleList collect(const ScaleSelection &selection) const;
 
     // File commands. Each returns the read error of a damaged file (what was read stays) or
-    // throws pondra::Error naming the file; the state is announced either way.
+    // throws pondra::Error naming the file; the state is announced either way. Open refuses a
+    // file that is not a data file (app::NotADataFile) and changes nothing.
     QString openFile(const QString &dataFile);
     QString openDefault();
     void save();
