@@ -133,6 +133,7 @@ void AnimalPerformanceWindow::buildUi()
     splitter->addWidget(left);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({330, 570});
 
     auto *buttons = new QDialogButtonBox(this);
     connect(buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,

@@ -64,6 +64,8 @@ AnimalTable::AnimalTable(QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->setWordWrap(false);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_filter->setClearButtonEnabled(true);
     m_filter->setPlaceholderText(tr("Filter"));
@@ -86,6 +88,7 @@ void AnimalTable::setRows(QList<AnimalTableRow> rows)
     const int current = currentRow();
     const QString key = current >= 0 ? m_model->row(current).texts.value(0) : QString();
     m_model->setRows(std::move(rows));
+    m_view->resizeColumnsToContents();
     int keep = -1;
     for (int i = 0; i < m_model->rowCount() && !key.isEmpty(); ++i) {
         if (m_model->row(i).texts.value(0) == key) {

@@ -3,6 +3,7 @@
 #include "animals/AnimalDatabase.h"
 #include "animals/EventStaging.h"
 #include "animals/Summarizer.h"
+#include "animals/TestControl.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
 #include "gui/animals/AnimalPerformanceWindow.h"
@@ -57,6 +58,13 @@ int seedHerd(ScreenshotContext &c)
     stageEvents(session.animals(), visits);
     Progress progress;
     SummarizeEvents(session.animals(), progress);
+    // The herd as the farmer names it: ear numbers and the pen each stands in.
+    for (const TagRow &row : tagRows(session.animals(), address, false)) {
+        TagRow named = row;
+        named.animal = QStringLiteral("G-%1").arg(row.tag.right(3).toInt() + 1);
+        named.pen = row.tag.right(1).toInt() % 2 ? QStringLiteral("5B") : QStringLiteral("5A");
+        postTagRow(session.animals(), row, named);
+    }
     return address;
 }
 
