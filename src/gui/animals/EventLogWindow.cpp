@@ -191,7 +191,7 @@ void EventLogWindow::reload()
                                {}};
     }
     m_table->setRows(rows);
-    m_statusBar->showMessage(tr("%n event(s)", nullptr, int(m_events.size())));
+    m_statusBar->showMessage(tr("Events: %1").arg(m_events.size()));
 }
 
 std::optional<LoggedEvent> EventLogWindow::current() const
