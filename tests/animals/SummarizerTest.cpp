@@ -283,4 +283,31 @@ TEST_F(AnimalTest, TwoScalesLoggingAnUnreadTagInTheSameSecondKeepBothVisits)
     EXPECT_EQ(again.alreadyRecorded, 2);
 }
 
+TEST(EventLogKey, AnEventLogMadeWithTheNarrowerKeyKeepsItsVisitsAndTakesTheScaleIntoItsKey)
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        old.setDatabaseName(QDir(dir.path()).filePath(QStringLiteral("EVENTLOG.DB")));
+        ASSERT_TRUE(old.open());
+        QSqlQuery query(old);
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "CREATE TABLE EventLog (\"Tag No\" TEXT NOT NULL, \"Entry Time\" REAL NOT NULL, \"Exit Time\" REAL, "
+            "\"Entry Weight\" REAL, \"Exit Weight\" REAL, \"Pig Weight\" REAL, \"Pen No\" REAL, TopupAmount REAL, "
+            "PRIMARY KEY (\"Tag No\", \"Entry Time\"))")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO EventLog VALUES ('000000000000000', 100, 160, 0, 0, 0, 1, 0)")));
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    AnimalDatabase db;
+    db.SetAnimalDataPath(dir.path(), true);
+    db.exec(QStringLiteral("INSERT INTO EventLog VALUES ('000000000000000', 100, 160, 0, 0, 0, 2, 0)"), {},
+            QStringLiteral("EventLog"));
+    EXPECT_EQ(dump(db, QStringLiteral("SELECT \"Pen No\" FROM EventLog ORDER BY 1")), (QStringList{"1", "2"}));
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO EventLog VALUES ('000000000000000', 100, 170, 0, 0, 0, 2, 0)"), {},
+                         QStringLiteral("EventLog")),
+                 KeyViolationError);
+}
+
 } // namespace pondra::test
