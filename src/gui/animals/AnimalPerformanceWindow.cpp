@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <qcustomplot.h>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -152,6 +153,7 @@ void AnimalPerformanceWindow::buildUi()
         reload();
     });
     connect(m_animalTable, &AnimalTable::currentRowChanged, this, [this](int row) {
+        m_fitRange.reset();
         m_animal = row >= 0 && row < m_animals.size() ? std::optional<AnimalId>(m_animals.at(row)) : std::nullopt;
         showCurrentAnimal();
     });
@@ -268,6 +270,8 @@ QWidget *AnimalPerformanceWindow::buildGraphsPage()
     m_weightChart = new ChartHost(page);
     m_consumptionChart = new ChartHost(page);
     m_weightChart->setLegendVisible(true);
+    m_weightChart->contextMenu()->addSeparator();
+    m_weightChart->contextMenu()->addAction(tr("Best Fit Visible"), this, &AnimalPerformanceWindow::fitVisible);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_weightChart, 3);
     layout->addWidget(m_consumptionChart, 2);
@@ -325,6 +329,10 @@ void AnimalPerformanceWindow::showCurrentAnimal()
             options.filterPercent = m_filterValue->value();
             options.targetWeight = m_targetWeight->value();
             options.misreadPercent = m_misreadPercent->value();
+            if (m_fitRange) {
+                options.startDay = m_fitRange->first;
+                options.endDay = m_fitRange->second;
+            }
             m_fit = fitPerformance(m_days, options);
         }
     } catch (const Error &e) {
@@ -548,6 +556,21 @@ void AnimalPerformanceWindow::zoomEvents()
 {
     if (const std::optional<DailyRow> day = currentDay())
         EventLogWindow::zoom(session(), day->feeder, day->tag, day->date, this);
+}
+
+void AnimalPerformanceWindow::fitVisible()
+{
+    const QCPRange shown = m_weightChart->plot()->xAxis->range();
+    double first = 0, last = 0;
+    for (const QPointF &p : std::as_const(m_fit.points.points)) {
+        if (p.x() < shown.lower || p.x() > shown.upper)
+            continue;
+        first = first == 0 ? p.x() : first;
+        last = p.x();
+    }
+    if (last > first)
+        m_fitRange = qMakePair(first, last);
+    showCurrentAnimal();
 }
 
 reports::PerformanceSections AnimalPerformanceWindow::printOptions() const

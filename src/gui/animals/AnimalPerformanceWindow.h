@@ -48,6 +48,8 @@ public:
     void deleteRecord();
     void toggleRecord();
     void zoomEvents();
+    // Fits the line over the days the weight chart shows.
+    void fitVisible();
     void setPanelValues(const QDate &date, int visits, int occupancySeconds, double weight, bool onTest);
 
     reports::PerformanceSections printOptions() const;
@@ -93,6 +95,7 @@ private:
     WeightSummary m_weight;
     PerformanceFit m_fit;
     QHash<QString, QLabel *> m_figures;
+    std::optional<QPair<double, double>> m_fitRange;  // chosen with Best Fit Visible
 };
 
 } // namespace pondra::gui

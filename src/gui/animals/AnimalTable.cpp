@@ -80,7 +80,7 @@ AnimalTable::AnimalTable(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? m_proxy->mapToSource(current).row() : -1); });
     connect(m_view, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { emit rowActivated(m_proxy->mapToSource(index).row()); });
+            [this](const QModelIndex &index) { emit rowActivated(m_proxy->mapToSource(index).row(), index.column()); });
 }
 
 void AnimalTable::setRows(QList<AnimalTableRow> rows)

@@ -61,7 +61,8 @@ public:
 
 signals:
     void currentRowChanged(int modelRow);
-    void rowActivated(int modelRow);
+    // A double click (or Enter) on the cell at `column` of the row.
+    void rowActivated(int modelRow, int column);
 
 private:
     AnimalTableModel *m_model;

@@ -28,6 +28,8 @@ PONDRA_REGISTER_COMMAND(TagTable, [](CommandContext &c) { TestControlWindow::ope
 
 namespace {
 
+enum Column { TagColumn, AnimalColumn, PenColumn, OnTestColumn, OffTestColumn };
+
 QDateEdit *datePicker(QWidget *parent, const QString &name)
 {
     auto *edit = new QDateEdit(QDate::currentDate(), parent);
@@ -148,6 +150,9 @@ void TestControlWindow::buildUi()
     connect(&m_table->view(), &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(m_table->view().viewport()->mapToGlobal(at)); });
     connect(m_table, &AnimalTable::currentRowChanged, this, &TestControlWindow::showRow);
+    connect(m_table, &AnimalTable::rowActivated, this, &TestControlWindow::takePickerDate);
+    for (QLineEdit *edit : {m_tag, m_animal, m_pen})
+        connect(edit, &QLineEdit::returnPressed, this, [this] { post(); });
     connect(m_address, &QSpinBox::valueChanged, this, &TestControlWindow::reload);
     connect(m_zeroTags, &QCheckBox::toggled, this, &TestControlWindow::reload);
 }
@@ -280,6 +285,16 @@ void TestControlWindow::clearDate()
         cleared.offTest = {};
         postRow(row, cleared);
     }
+}
+
+void TestControlWindow::takePickerDate(int modelRow, int column)
+{
+    if (modelRow < 0 || modelRow >= m_rows.size() || (column != OnTestColumn && column != OffTestColumn))
+        return;
+    TagRow row = m_rows.at(modelRow);
+    (column == OnTestColumn ? row.onTest : row.offTest) =
+        (column == OnTestColumn ? m_onTestPicker : m_offTestPicker)->date();
+    postRow(m_rows.at(modelRow), row);
 }
 
 void TestControlWindow::changeAll(const std::function<bool(TagRow &)> &change)

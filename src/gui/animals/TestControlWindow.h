@@ -43,6 +43,8 @@ public:
     void moveAnimal();
     void offTest();
     void print();
+    // A double click on a date cell takes the date of that column's picker.
+    void takePickerDate(int modelRow, int column);
 
 private:
     void buildUi();
