@@ -73,6 +73,12 @@ AnimalPerformanceWindow::AnimalPerformanceWindow(FarmSession &session, int addre
     resize(900, 640);
 }
 
+AnimalPerformanceWindow::~AnimalPerformanceWindow()
+{
+    if (EventLogWindow::zoomed())
+        EventLogWindow::instance()->close();
+}
+
 QLabel *AnimalPerformanceWindow::addFigure(QGroupBox *group, const char *caption, const QString &name)
 {
     auto *value = new QLabel(this);

@@ -26,6 +26,8 @@ class AnimalPerformanceWindow : public AnimalWindow {
     Q_OBJECT
 public:
     AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent);
+    // Closes the event window it zoomed.
+    ~AnimalPerformanceWindow() override;
     static void open(CommandContext &context);
 
     void reload() override;
