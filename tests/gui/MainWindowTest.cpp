@@ -84,7 +84,7 @@ protected:
 TEST_F(MainWindowTest, StartupShowsTheDefaultFarm)
 {
     auto frm = start();
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Pondra - (Default)"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("SorvikData.pnd[*] - Pondra - (Default)"));
     EXPECT_EQ(frm->statusPanel(0), QStringLiteral("Offline"));
     EXPECT_EQ(frm->statusPanel(1), QString());
     EXPECT_EQ(frm->statusPanel(2), defaultData);
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, DefaultFileAgainstAnotherFile)
     EXPECT_TRUE(enabled(*frm, Command::OpenDefault));
     EXPECT_TRUE(enabled(*frm, Command::SetCurrentAsDefault));
     EXPECT_FALSE(enabled(*frm, Command::TransferData));
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Pondra"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Old.pnd[*] - Pondra"));
     EXPECT_EQ(frm->statusPanel(2), other);
     // No "Old.ini" beside it: the scales go to "temp.ini" in that folder.
     EXPECT_EQ(frm->state().currentConfigFile, dir.filePath(QStringLiteral("other/temp.ini")));
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, SetCurrentAsDefaultAdoptsTheTempConfiguration)
     EXPECT_EQ(IniFile(adopted).readString(QStringLiteral("Scale 1"), QStringLiteral("Description")), QStringLiteral("Nursery"));
     EXPECT_EQ(QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("ScaleIniFileName")).toString(), adopted);
     EXPECT_EQ(frm->state().settings.DefaultDataFileName, other);
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Pondra - (Default)"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Old.pnd[*] - Pondra - (Default)"));
     EXPECT_FALSE(enabled(*frm, Command::SetCurrentAsDefault));
     // The default data file name itself is stored when the program closes.
     frm->close();
@@ -327,7 +327,9 @@ TEST_F(MainWindowTest, DeletingAScaleMarksTheDataModified)
     select(*frm, {QStringLiteral("B1")});
     dialogs.answers.append(QMessageBox::Yes);
     frm->action(Command::Delete)->trigger();
-    EXPECT_EQ(dialogs.questionsAsked, QStringList({"Delete Scale?  This will delete the scale and all associated data."}));
+    EXPECT_EQ(dialogs.questionsAsked,
+              QStringList({"Delete the scale \"B1\"?  This will delete the scale and all associated data."}));
+    EXPECT_TRUE(frm->isWindowModified()) << "the title marks the unsaved change";
     EXPECT_TRUE(frm->state().records.Modified());
     EXPECT_EQ(frm->state().records.count(), 4);
     EXPECT_FALSE(node(*frm, QStringLiteral("B1")));

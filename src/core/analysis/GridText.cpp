@@ -1,9 +1,9 @@
 #include "analysis/GridText.h"
 
 #include "common/Error.h"
+#include "common/SafeSave.h"
 #include "common/Texts.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -24,13 +24,6 @@ QString gridText(const TextTable &table)
 }
 
 namespace {
-
-void writeTable(const QString &text, const QString &fileName, QIODevice::OpenMode mode)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | mode) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw Error(tr("Cannot write the table to \"%1\": %2").arg(fileName, file.errorString()));
-}
 
 QString csvCell(const QString &cell)
 {
@@ -57,7 +50,7 @@ QString csvLine(const QStringList &cells)
 
 void saveGridText(const TextTable &table, const QString &fileName)
 {
-    writeTable(gridText(table), fileName, QIODevice::Text);
+    saveFile(fileName, gridText(table).toUtf8());
 }
 
 QString csvText(const TextTable &table)
@@ -70,7 +63,7 @@ QString csvText(const TextTable &table)
 
 void saveCsv(const TextTable &table, const QString &fileName)
 {
-    writeTable(csvText(table), fileName, {});
+    saveFile(fileName, csvText(table).toUtf8());
 }
 
 } // namespace pondra::analysis

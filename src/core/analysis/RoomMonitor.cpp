@@ -4,11 +4,11 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Error.h"
+#include "common/SafeSave.h"
 #include "common/Texts.h"
 #include "common/Units.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -222,12 +222,10 @@ RoomCharts roomCharts(const TScaleList &scales, const RoomChoices &choices, cons
 void writeVisitData(const QString &folder, const QStringList &lines)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("VisitData.txt"));
-    QSaveFile file(path);
     QByteArray text;
     for (const QString &line : lines)
         text += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    saveFile(path, text);
 }
 
 QString roomDateLabel(double day, int chartType)

@@ -4,12 +4,12 @@
 #include "animals/Tag.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
+#include "common/SafeSave.h"
 #include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <functional>
@@ -46,9 +46,7 @@ void writeLines(const QString &fileName, const QStringList &lines, bool append)
     }
     for (const QString &line : lines)
         content += (line + LineEnd).toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw Error(tr("Cannot write %1: %2").arg(fileName, file.errorString()));
+    saveFile(fileName, content);
 }
 
 // Appends `piece` formatted from `value`, or reports that the line ends here (an empty value).

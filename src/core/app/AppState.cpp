@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "app/FileRules.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
 #include "common/Texts.h"
 
@@ -8,6 +9,25 @@
 #include <QSettings>
 
 namespace pondra::app {
+
+void ChangesLock::follow(const QString &dataFile, bool modified)
+{
+    if (m_lock && (!modified || m_file != dataFile))
+        m_lock.reset();
+    if (!modified || m_lock)
+        return;
+    try {
+        m_lock = std::make_shared<DataFileLock>(dataFile, std::chrono::milliseconds(0));
+        m_file = dataFile;
+    } catch (const Error &) {
+        // Another run writes the file now; the save waits for it and says so.
+    }
+}
+
+void followChanges(AppState &state)
+{
+    state.changesLock.follow(state.currentDataFile, state.records.Modified());
+}
 
 bool AppState::currentIsDefault() const
 {
@@ -60,6 +80,7 @@ QString OpenDataFile(AppState &state)
 
 void RefreshData(AppState &state)
 {
+    const DataFileLock lock(state.currentDataFile);
     state.scales.setFileName(state.currentConfigFile);
     state.scales.RebuildFromRecords(state.records, true);
     state.scales.LoadFromRecords(state.records);
@@ -114,6 +135,7 @@ void save(AppState &state)
     const bool isDefault = state.currentIsDefault();
     // The records take their scales' identity before they are written, on a copy, so a failed
     // write leaves the data in memory as it was.
+    const DataFileLock lock(state.currentDataFile);
     TScaleRecords records = state.records;
     if (isDefault)
         for (const TScale &scale : state.scales)
@@ -129,6 +151,7 @@ void save(AppState &state)
 
 void saveAs(AppState &state, const QString &dataFile)
 {
+    const DataFileLock lock(dataFile);
     state.records.SaveToFile(dataFile);
     const QString previousConfig = state.currentConfigFile;
     state.currentDataFile = dataFile;
@@ -159,6 +182,7 @@ void deleteScale(AppState &state, int number)
     const int index = state.scales.IndexOfNumber(number);
     if (index < 0)
         return;
+    const DataFileLock lock(state.currentDataFile);
     state.scales.DeleteScale(index, state.records);
     state.records.setModified(true);
     state.scales.SaveToIni(state.currentConfigFile);

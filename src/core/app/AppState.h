@@ -7,7 +7,13 @@
 
 #include <QString>
 
+#include <memory>
+
 class QSettings;
+
+namespace pondra {
+class DataFileLock;
+}
 
 namespace pondra::app {
 
@@ -15,6 +21,20 @@ namespace pondra::app {
 class NotADataFile : public Error {
 public:
     using Error::Error;
+};
+
+// Holds the data file's lock while the program has changes to it that are not saved, so that a
+// nightly run waits for them and is told who holds the file.
+class ChangesLock {
+public:
+    // Takes the lock of `dataFile` while `modified` (without waiting: a save waits and reports),
+    // lets it go otherwise.
+    void follow(const QString &dataFile, bool modified);
+    bool held() const { return m_lock != nullptr; }
+
+private:
+    QString m_file;
+    std::shared_ptr<DataFileLock> m_lock;
 };
 
 // The desktop program's state for its whole run: the settings, the configured scales, the data
@@ -27,6 +47,7 @@ struct AppState {
     QString currentDataFile;
     QString currentConfigFile;
     QString baseCaption = QStringLiteral("Pondra");
+    ChangesLock changesLock;
 
     bool debugMode() const { return commandLine.Debug; }
     bool currentIsDefault() const;
@@ -35,7 +56,8 @@ struct AppState {
 };
 
 // The file commands and Refresh Data on the state. Each throws pondra::Error with a message
-// naming the file when a file cannot be read or written.
+// naming the file when a file cannot be read or written, or naming the run that holds it.
+// Every command that writes takes the data file's lock while it writes.
 
 // Start-up: the settings (a failure leaves the defaults), the default files as current files,
 // the scale list from the configuration file and the data file (a damaged or unreadable data file
@@ -79,6 +101,9 @@ void setCurrentAsDefault(AppState &state, QSettings &settings);
 // Deletes the scale with this number and its records (the data becomes modified), rewrites the
 // configuration file and refreshes the scales.
 void deleteScale(AppState &state, int number);
+
+// Takes or lets go the data file's lock as the data collection has unsaved changes or not.
+void followChanges(AppState &state);
 
 // Closing: the settings kept on closing are written.
 void endSession(const AppState &state, QSettings &settings);

@@ -8,9 +8,9 @@
 
 namespace pondra::app {
 
-QStringList treeHeaders()
+QStringList treeHeaders(const QString &weightUnit)
 {
-    return {tr("Location/Scale"), tr("Last Data"), tr("Weight"), tr("Visits"), tr("Inventory")};
+    return {tr("Location/Scale"), tr("Last Data"), tr("Weight (%1)").arg(weightUnit), tr("Visits"), tr("Inventory")};
 }
 
 Location locationFromAncestors(const QStringList &ancestors)

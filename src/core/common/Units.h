@@ -24,6 +24,12 @@ inline bool inPounds(const QString &weightUnits)
     return weightUnits.isEmpty() || weightUnits == QLatin1String("lbs");
 }
 // Display factor for the "WeightUnits" setting: 2.2 for pounds, 1.0 otherwise.
+// The unit shown beside weights: "lbs" for pounds (an empty setting included), else the setting.
+inline QString weightUnitName(const QString &weightUnits)
+{
+    return inPounds(weightUnits) ? QStringLiteral("lbs") : weightUnits;
+}
+
 inline double weightFactor(const QString &weightUnits)
 {
     return inPounds(weightUnits) ? PoundsFactor : 1.0;

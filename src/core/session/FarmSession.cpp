@@ -23,6 +23,9 @@ FarmSession::FarmSession(std::unique_ptr<QSettings> settings, const CommandLine 
     : QObject(parent), m_settings(std::move(settings)), m_animals(std::make_unique<AnimalDatabase>())
 {
     m_state.commandLine = commandLine;
+    // Unsaved changes keep the data file locked for other runs (the nightly transfer).
+    for (auto changed : {&FarmSession::recordsChanged, &FarmSession::filesChanged, &FarmSession::scalesChanged})
+        connect(this, changed, this, [this] { app::followChanges(m_state); });
 }
 
 FarmSession::~FarmSession()
@@ -187,6 +190,28 @@ bool FarmSession::editRecords(const std::function<bool(TScaleRecords &)> &edit)
     if (changed)
         emit recordsChanged();
     return changed;
+}
+
+void FarmSession::replaceRecords(const TScaleRecords &records)
+{
+    m_state.records = records;
+    const auto announce = qScopeGuard([this] {
+        syncFeederRows();
+        emit recordsChanged();
+        emit scalesChanged();
+    });
+    app::RefreshData(m_state);
+}
+
+void FarmSession::closeAnimalTables()
+{
+    m_animals->CloseAnimalTables();
+}
+
+void FarmSession::reopenAnimalTables()
+{
+    pointAnimalTables();
+    emit animalsChanged();
 }
 
 void FarmSession::applySettings(const AppSettings &settings)

@@ -68,6 +68,17 @@ public:
     // records it changed are marked modified by the edit itself).
     bool editRecords(const std::function<bool(TScaleRecords &)> &edit);
 
+    // The data collection replaced by the result of a data utility (a merge or a delete): the
+    // scales follow as Refresh Data has them, the configuration file is rewritten, the feeder
+    // rows follow. Throws pondra::Error naming the configuration file; the records are taken
+    // and announced either way.
+    void replaceRecords(const TScaleRecords &records);
+
+    // The animal tables closed while their files are replaced (restore, table repair), and
+    // opened again afterwards, announced so the windows on them read afresh.
+    void closeAnimalTables();
+    void reopenAnimalTables();
+
     // New settings from the Options window; a new language is selected and announced.
     void applySettings(const AppSettings &settings);
     void disconnect();
@@ -87,6 +98,7 @@ signals:
     void settingsChanged();
     void languageChanged();
     void filesChanged();
+    void animalsChanged();
     // A transfer ended and its records are the session's; `transfer` lives until control returns.
     void transferFinished(pondra::SessionTransfer *transfer);
 

@@ -3,6 +3,7 @@
 #include "animals/AnimalDatabase.h"
 #include "common/Texts.h"
 #include "comms/ConnectionManager.h"
+#include "common/DataFileLock.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
@@ -82,6 +83,8 @@ bool DataTransfer::askRepeat(const TScale &scale, const TransferOptions &options
 
 TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOptions &options)
 {
+    // Another run writing the same files waits, or this one stops before calling any scale.
+    const DataFileLock lock(m_dataFile);
     m_result = TransferResult();
     m_cancel = false;
     m_failure = false;

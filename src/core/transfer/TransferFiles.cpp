@@ -1,18 +1,18 @@
 #include "transfer/TransferFiles.h"
 
 #include "common/Error.h"
+#include "common/SafeSave.h"
 #include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace pondra::TransferFiles {
 
 QString path(const QString &dataFile, const char *name)
 {
-    return QFileInfo(dataFile).absoluteDir().filePath(QString::fromLatin1(name));
+    return checkedWorkingFilePath(QFileInfo(dataFile).absolutePath(), QString::fromLatin1(name));
 }
 
 namespace {
@@ -21,9 +21,7 @@ void saveText(const QString &path, QByteArray text, const QStringList &lines)
 {
     for (const QString &line : lines)
         text += line.toUtf8() + '\n';
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(tr("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    saveFile(path, text);
 }
 
 } // namespace
