@@ -6,7 +6,7 @@
 #include "animals/TestControl.h"
 #include "common/DayNumber.h"
 #include "gui/animals/AnimalPerformanceWindow.h"
-#include "gui/animals/AnimalTable.h"
+#include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
 #include "gui/animals/TestControlWindow.h"
 #include "session/FarmSession.h"

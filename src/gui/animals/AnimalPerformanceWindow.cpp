@@ -4,7 +4,7 @@
 #include "common/Error.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
-#include "gui/animals/AnimalTable.h"
+#include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
 #include "gui/animals/PerformancePrintDialog.h"
 #include "gui/framework/ChartHost.h"
@@ -96,7 +96,7 @@ void AnimalPerformanceWindow::buildUi()
     m_scaleSelection->setChecked(true);
     m_address = new QSpinBox(this);
     m_address->setRange(1, 255);
-    m_animalTable = new AnimalTable(this);
+    m_animalTable = new AnimalList(this);
     m_animalTable->setHeads({tr("Scale"), tr("Tag"), tr("Animal")});
 
     auto *head = new QGroupBox(this);
@@ -158,7 +158,7 @@ void AnimalPerformanceWindow::buildUi()
             m_address->setValue(m_animal->feeder);
         reload();
     });
-    connect(m_animalTable, &AnimalTable::currentRowChanged, this, [this](int row) {
+    connect(m_animalTable, &AnimalList::currentRowChanged, this, [this](int row) {
         m_fitRange.reset();
         m_animal = row >= 0 && row < m_animals.size() ? std::optional<AnimalId>(m_animals.at(row)) : std::nullopt;
         showCurrentAnimal();
@@ -168,7 +168,7 @@ void AnimalPerformanceWindow::buildUi()
 QWidget *AnimalPerformanceWindow::buildDailyPage()
 {
     auto *page = new QWidget(this);
-    m_dailyTable = new AnimalTable(page);
+    m_dailyTable = new AnimalList(page);
     m_dailyTable->setHeads({tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight"), tr("On Test")});
     m_panel = new QGroupBox(tr("Daily Record"), page);
     m_panelAnimal = new QLabel(m_panel);
@@ -209,8 +209,8 @@ QWidget *AnimalPerformanceWindow::buildDailyPage()
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this,
             [&view, menu](const QPoint &at) { menu->popup(view.viewport()->mapToGlobal(at)); });
-    connect(m_dailyTable, &AnimalTable::rowActivated, this, &AnimalPerformanceWindow::editRecord);
-    connect(m_dailyTable, &AnimalTable::currentRowChanged, this, &AnimalPerformanceWindow::dailyRowChanged);
+    connect(m_dailyTable, &AnimalList::rowActivated, this, &AnimalPerformanceWindow::editRecord);
+    connect(m_dailyTable, &AnimalList::currentRowChanged, this, &AnimalPerformanceWindow::dailyRowChanged);
 
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(m_dailyTable, 1);
@@ -296,9 +296,9 @@ void AnimalPerformanceWindow::reload()
         m_animals.clear();
         m_statusBar->showMessage(e.message());
     }
-    QList<AnimalTableRow> rows;
+    QList<AnimalListRow> rows;
     for (const AnimalId &a : std::as_const(m_animals))
-        rows << AnimalTableRow{{QString::number(a.feeder), a.tag, a.animal}, {a.feeder, a.tag, a.animal}, {}};
+        rows << AnimalListRow{{QString::number(a.feeder), a.tag, a.animal}, {a.feeder, a.tag, a.animal}, {}};
     const std::optional<AnimalId> shown = m_animal;
     m_animalTable->setRows(rows);
     if (shown)
@@ -344,11 +344,11 @@ void AnimalPerformanceWindow::showCurrentAnimal()
     } catch (const Error &e) {
         m_statusBar->showMessage(e.message());
     }
-    QList<AnimalTableRow> rows;
+    QList<AnimalListRow> rows;
     for (const DailyRow &day : std::as_const(m_days)) {
         const double weight = day.weight / 10.0 * conv();
         const QColor background = m_fit.misreads.contains(day.date) ? MisreadColour : QColor();
-        rows << AnimalTableRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
+        rows << AnimalListRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
                                 fixed(weight, 1), QString::number(day.onTest)},
                                {day.date, day.visits, day.occupancy, weight, day.onTest},
                                background};

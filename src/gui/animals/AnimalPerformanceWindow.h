@@ -16,7 +16,7 @@ class QTabWidget;
 
 namespace pondra::gui {
 
-class AnimalTable;
+class AnimalList;
 class ChartHost;
 
 // "Animal Performance": one animal at a time, its daily rows, its totals and figures, a weight
@@ -33,8 +33,8 @@ public:
     void reload() override;
     int address() const;
     void setAddress(int address);
-    AnimalTable &animalTable() const { return *m_animalTable; }
-    AnimalTable &dailyTable() const { return *m_dailyTable; }
+    AnimalList &animalTable() const { return *m_animalTable; }
+    AnimalList &dailyTable() const { return *m_dailyTable; }
     // The shown animal (by id), and its daily rows as the daily list holds them.
     bool showAnimal(const QString &animal);
     const QList<DailyRow> &days() const { return m_days; }
@@ -73,8 +73,8 @@ private:
 
     QCheckBox *m_scaleSelection;
     QSpinBox *m_address;
-    AnimalTable *m_animalTable;
-    AnimalTable *m_dailyTable;
+    AnimalList *m_animalTable;
+    AnimalList *m_dailyTable;
     QTabWidget *m_pages;
     QGroupBox *m_panel;
     QLabel *m_panelAnimal, *m_panelTag;

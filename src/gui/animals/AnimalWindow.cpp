@@ -16,6 +16,8 @@ AnimalWindow::AnimalWindow(FarmSession &session, const QString &name, QWidget *p
 {
     m_statusBar->setSizeGripEnabled(false);
     follow(SessionFollower::Records | SessionFollower::Files | SessionFollower::Settings | SessionFollower::Scales);
+    // A restore or repair replaces the tables under the window.
+    connect(&session, &FarmSession::animalsChanged, this, [this] { reload(); });
 }
 
 int AnimalWindow::addressOf(const CommandContext &context)

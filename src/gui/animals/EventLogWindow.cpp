@@ -4,7 +4,7 @@
 #include "common/Error.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
-#include "gui/animals/AnimalTable.h"
+#include "gui/animals/AnimalList.h"
 #include "reports/AnimalReports.h"
 
 #include <QCheckBox>
@@ -104,7 +104,7 @@ void EventLogWindow::buildUi()
     top->addWidget(m_date);
     top->addStretch();
 
-    m_table = new AnimalTable(this);
+    m_table = new AnimalList(this);
     m_table->setHeads({tr("Scale"), tr("Tag No"), tr("Entry Time"), tr("Exit Time"), tr("Weight")});
     m_table->view().setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -134,7 +134,7 @@ void EventLogWindow::buildUi()
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this,
             [&view, menu](const QPoint &at) { menu->popup(view.viewport()->mapToGlobal(at)); });
-    connect(m_table, &AnimalTable::rowActivated, this, &EventLogWindow::editEvent);
+    connect(m_table, &AnimalList::rowActivated, this, &EventLogWindow::editEvent);
 
     auto *buttons = new QDialogButtonBox(this);
     connect(buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
@@ -180,12 +180,12 @@ void EventLogWindow::reload()
         m_statusBar->showMessage(e.message());
     }
     const double factor = conv();
-    QList<AnimalTableRow> rows;
+    QList<AnimalListRow> rows;
     for (const LoggedEvent &event : std::as_const(m_events)) {
         const VisitEvent &v = event.visit;
         const double weight = event.pigWeight / 10.0 * factor;
         // The exit column sorts by entry time, as the list is kept in visit order.
-        rows << AnimalTableRow{{QString::number(v.penNo), v.tag, dateTimeText(v.entryTime), dateTimeText(v.exitTime),
+        rows << AnimalListRow{{QString::number(v.penNo), v.tag, dateTimeText(v.entryTime), dateTimeText(v.exitTime),
                                 QLocale().toString(weight, 'f', 1)},
                                {v.penNo, v.tag, v.entryTime, v.entryTime, weight},
                                {}};

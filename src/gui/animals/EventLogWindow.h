@@ -14,7 +14,7 @@ class QSpinBox;
 
 namespace pondra::gui {
 
-class AnimalTable;
+class AnimalList;
 
 // "Event Log": the logged visits of one scale (optionally of one day), or, zoomed from the
 // animal performance window, one animal's visits of one day. An event's animal weight can be
@@ -34,7 +34,7 @@ public:
     void reload() override;
     void setAddress(int address);
     void setDateFilter(bool on, const QDate &date);
-    AnimalTable &table() const { return *m_table; }
+    AnimalList &table() const { return *m_table; }
     const QList<LoggedEvent> &events() const { return m_events; }
 
     void editEvent();
@@ -51,7 +51,7 @@ private:
     QGroupBox *m_scalePanel;
     QCheckBox *m_dateFilter;
     QDateEdit *m_date;
-    AnimalTable *m_table;
+    AnimalList *m_table;
     QGroupBox *m_panel;
     QLabel *m_panelTag, *m_panelEntry, *m_panelExit;
     QDoubleSpinBox *m_panelWeight;

@@ -5,7 +5,7 @@
 #include "animals/Tag.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
-#include "gui/animals/AnimalTable.h"
+#include "gui/animals/AnimalList.h"
 #include "reports/AnimalReports.h"
 #include "session/FarmSession.h"
 
@@ -69,7 +69,7 @@ void TestControlWindow::buildUi()
     m_address = new QSpinBox(this);
     m_address->setRange(1, 255);
     m_zeroTags = new QCheckBox(tr("Display zero tag in list"), this);
-    m_table = new AnimalTable(this);
+    m_table = new AnimalList(this);
     m_table->setHeads({tr("Tag"), tr("Animal"), tr("Pen"), tr("On Test Date"), tr("Off Test Date")});
 
     m_tag = new QLineEdit(this);
@@ -149,8 +149,8 @@ void TestControlWindow::buildUi()
     m_table->view().setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_table->view(), &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(m_table->view().viewport()->mapToGlobal(at)); });
-    connect(m_table, &AnimalTable::currentRowChanged, this, &TestControlWindow::showRow);
-    connect(m_table, &AnimalTable::rowActivated, this, &TestControlWindow::takePickerDate);
+    connect(m_table, &AnimalList::currentRowChanged, this, &TestControlWindow::showRow);
+    connect(m_table, &AnimalList::rowActivated, this, &TestControlWindow::takePickerDate);
     for (QLineEdit *edit : {m_tag, m_animal, m_pen})
         connect(edit, &QLineEdit::returnPressed, this, [this] { post(); });
     connect(m_address, &QSpinBox::valueChanged, this, &TestControlWindow::reload);
@@ -169,9 +169,9 @@ void TestControlWindow::reload()
         m_rows.clear();
         m_statusBar->showMessage(e.message());
     }
-    QList<AnimalTableRow> rows;
+    QList<AnimalListRow> rows;
     for (const TagRow &row : std::as_const(m_rows)) {
-        rows << AnimalTableRow{{row.tag, row.animal, row.pen, dateText(row.onTest), dateText(row.offTest)},
+        rows << AnimalListRow{{row.tag, row.animal, row.pen, dateText(row.onTest), dateText(row.offTest)},
                                {row.tag, row.animal, row.pen, row.onTest, row.offTest},
                                {}};
     }

@@ -13,7 +13,7 @@ class QSpinBox;
 
 namespace pondra::gui {
 
-class AnimalTable;
+class AnimalList;
 
 // "Test Control": the tag table of one scale. The edit panel writes a row through the core,
 // which carries the change into the animal's daily rows and events; the window also sets test
@@ -27,7 +27,7 @@ public:
     void reload() override;
     int address() const;
     void setAddress(int address);
-    AnimalTable &table() const { return *m_table; }
+    AnimalList &table() const { return *m_table; }
     const QList<TagRow> &rows() const { return m_rows; }
 
     // The edit panel and the commands, as their buttons run them.
@@ -56,7 +56,7 @@ private:
 
     QSpinBox *m_address;
     QCheckBox *m_zeroTags;
-    AnimalTable *m_table;
+    AnimalList *m_table;
     QLineEdit *m_tag, *m_animal, *m_pen;
     QDateEdit *m_rowOnTest, *m_rowOffTest;
     QCheckBox *m_hasOffTest;

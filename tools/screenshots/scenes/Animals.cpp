@@ -7,7 +7,7 @@
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
 #include "gui/animals/AnimalPerformanceWindow.h"
-#include "gui/animals/AnimalTable.h"
+#include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
 #include "session/FarmSession.h"
 

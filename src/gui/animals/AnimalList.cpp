@@ -1,4 +1,4 @@
-#include "gui/animals/AnimalTable.h"
+#include "gui/animals/AnimalList.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -9,27 +9,27 @@
 
 namespace pondra::gui {
 
-void AnimalTableModel::setHeads(const QStringList &heads)
+void AnimalListModel::setHeads(const QStringList &heads)
 {
     beginResetModel();
     m_heads = heads;
     endResetModel();
 }
 
-void AnimalTableModel::setRows(QList<AnimalTableRow> rows)
+void AnimalListModel::setRows(QList<AnimalListRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
-int AnimalTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int AnimalListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-int AnimalTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_heads.size()); }
+int AnimalListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_heads.size()); }
 
-QVariant AnimalTableModel::data(const QModelIndex &index, int role) const
+QVariant AnimalListModel::data(const QModelIndex &index, int role) const
 {
-    const AnimalTableRow &row = m_rows.at(index.row());
+    const AnimalListRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return row.texts.value(index.column());
@@ -42,19 +42,19 @@ QVariant AnimalTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant AnimalTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant AnimalListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
         return m_heads.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-AnimalTable::AnimalTable(QWidget *parent)
-    : QWidget(parent), m_model(new AnimalTableModel(this)), m_proxy(new QSortFilterProxyModel(this)),
+AnimalList::AnimalList(QWidget *parent)
+    : QWidget(parent), m_model(new AnimalListModel(this)), m_proxy(new QSortFilterProxyModel(this)),
       m_view(new QTableView(this)), m_filter(new QLineEdit(this))
 {
     m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(AnimalTableModel::SortRole);
+    m_proxy->setSortRole(AnimalListModel::SortRole);
     m_proxy->setFilterKeyColumn(-1);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_view->setModel(m_proxy);
@@ -83,7 +83,7 @@ AnimalTable::AnimalTable(QWidget *parent)
             [this](const QModelIndex &index) { emit rowActivated(m_proxy->mapToSource(index).row(), index.column()); });
 }
 
-void AnimalTable::setRows(QList<AnimalTableRow> rows)
+void AnimalList::setRows(QList<AnimalListRow> rows)
 {
     const int current = currentRow();
     const QString key = current >= 0 ? m_model->row(current).texts.value(0) : QString();
@@ -100,7 +100,7 @@ void AnimalTable::setRows(QList<AnimalTableRow> rows)
     setCurrentRow(keep >= 0 ? keep : shown.value(0, -1));
 }
 
-int AnimalTable::currentRow() const
+int AnimalList::currentRow() const
 {
     const QModelIndex current = m_view->currentIndex();
     if (current.isValid())
@@ -108,7 +108,7 @@ int AnimalTable::currentRow() const
     return m_proxy->rowCount() > 0 ? m_proxy->mapToSource(m_proxy->index(0, 0)).row() : -1;
 }
 
-void AnimalTable::setCurrentRow(int modelRow)
+void AnimalList::setCurrentRow(int modelRow)
 {
     const QModelIndex index = m_proxy->mapFromSource(m_model->index(modelRow, 0));
     if (index.isValid())
@@ -118,7 +118,7 @@ void AnimalTable::setCurrentRow(int modelRow)
     emit currentRowChanged(index.isValid() ? modelRow : -1);
 }
 
-QList<int> AnimalTable::shownRows() const
+QList<int> AnimalList::shownRows() const
 {
     QList<int> rows;
     for (int i = 0; i < m_proxy->rowCount(); ++i)
@@ -126,6 +126,6 @@ QList<int> AnimalTable::shownRows() const
     return rows;
 }
 
-void AnimalTable::sortBy(int column, Qt::SortOrder order) { m_view->sortByColumn(column, order); }
+void AnimalList::sortBy(int column, Qt::SortOrder order) { m_view->sortByColumn(column, order); }
 
 } // namespace pondra::gui
