@@ -18,6 +18,7 @@ struct Report::Item {
     QString text;
     QStringList heads;
     RowSource rows;
+    QList<bool> shaded;  // per table row: drawn on a silver background
     QList<qreal> columnWidths;
     QImage image;
     qreal heightMm = 0;
@@ -81,6 +82,8 @@ public:
                 newPage();
                 drawHeads();
             }
+            if (row <= item.shaded.size() && item.shaded[row - 1])
+                m_painter.fillRect(QRectF(m_body.left(), m_y, m_body.width(), rowHeight), QColor(0xc0, 0xc0, 0xc0));
             drawRow(cells, widths, m_normal, rowHeight);
             cells.clear();
         }
@@ -222,6 +225,12 @@ void Report::addTable(const QStringList &heads, RowSource rows, const QList<qrea
     item->rows = std::move(rows);
     item->columnWidths = columnWidths;
     m_items.append(item);
+}
+
+void Report::addShadedTable(const QStringList &heads, const QList<QStringList> &rows, const QList<bool> &shaded)
+{
+    addTable(heads, rows);
+    m_items.last()->shaded = shaded;
 }
 
 void Report::addTable(const QStringList &heads, const QList<QStringList> &rows, const QList<qreal> &columnWidths)

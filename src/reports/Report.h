@@ -38,6 +38,8 @@ public:
     void addTable(const QStringList &heads, RowSource rows, const QList<qreal> &columnWidths = {});
     void addTable(const QStringList &heads, const QList<QStringList> &rows,
                   const QList<qreal> &columnWidths = {});
+    // A table whose rows marked in `shaded` are printed on a silver background.
+    void addShadedTable(const QStringList &heads, const QList<QStringList> &rows, const QList<bool> &shaded);
     // A chart image scaled to the page width; `heightMm` > 0 fixes its printed height.
     void addImage(const QImage &image, qreal heightMm = 0);
     void addSpace(qreal heightMm);

@@ -314,4 +314,52 @@ TEST_F(AnimalTest, AStagedRowNoVisitCanHoldIsSetAsideOnceAndTheOthersAreFolded)
     EXPECT_EQ(second.rejected, 0);
 }
 
+TEST_F(AnimalTest, TwoScalesLoggingAnUnreadTagInTheSameSecondKeepBothVisits)
+{
+    const QDateTime now(QDate(2024, 3, 2), QTime(12, 0));
+    const QString file = path(QStringLiteral("Events.dat"));
+    QString lines;
+    for (int scale : {1, 2})
+        lines += QString::asprintf("%3d %15s %10lld %10lld %5d %5d %5d %5d\n", scale, "0", at(Day1, 10),
+                                   at(Day1, 10) + 60, 2700, 2600, 0, 0);
+    writeAll(file, lines.toLatin1());
+
+    EXPECT_EQ(importEventsFile(db, file, now).staged, 2);
+    SummarizeEvents(db, progress);
+    EXPECT_EQ(dump(db, QStringLiteral("SELECT feeder, visits, consumed FROM PigTable ORDER BY feeder")),
+              (QStringList{QStringLiteral("1|1|100"), QStringLiteral("2|1|100")}));
+    EXPECT_EQ(eventRows(db).size(), 2);
+
+    const ImportResult again = importEventsFile(db, file, now);
+    EXPECT_EQ(again.staged, 0);
+    EXPECT_EQ(again.alreadyRecorded, 2);
+}
+
+TEST(EventLogKey, AnEventLogMadeWithTheNarrowerKeyKeepsItsVisitsAndTakesTheScaleIntoItsKey)
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        old.setDatabaseName(QDir(dir.path()).filePath(QStringLiteral("EVENTLOG.DB")));
+        ASSERT_TRUE(old.open());
+        QSqlQuery query(old);
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "CREATE TABLE EventLog (\"Tag No\" TEXT NOT NULL, \"Entry Time\" REAL NOT NULL, \"Exit Time\" REAL, "
+            "\"Entry Weight\" REAL, \"Exit Weight\" REAL, \"Pig Weight\" REAL, \"Pen No\" REAL, TopupAmount REAL, "
+            "PRIMARY KEY (\"Tag No\", \"Entry Time\"))")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO EventLog VALUES ('000000000000000', 100, 160, 0, 0, 0, 1, 0)")));
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    AnimalDatabase db;
+    db.SetAnimalDataPath(dir.path(), true);
+    db.exec(QStringLiteral("INSERT INTO EventLog VALUES ('000000000000000', 100, 160, 0, 0, 0, 2, 0)"), {},
+            QStringLiteral("EventLog"));
+    EXPECT_EQ(dump(db, QStringLiteral("SELECT \"Pen No\" FROM EventLog ORDER BY 1")), (QStringList{"1", "2"}));
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO EventLog VALUES ('000000000000000', 100, 170, 0, 0, 0, 2, 0)"), {},
+                         QStringLiteral("EventLog")),
+                 KeyViolationError);
+}
+
 } // namespace pondra::test

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlError>
 
 #include <atomic>
@@ -87,8 +88,45 @@ void AnimalDatabase::createAndAttach(const TableSpec &spec)
              {filePath(spec.fileName)}, spec.fileName);
     for (const QString &statement : AnimalSchema::createStatements(spec, spec.schema))
         exec(statement, {}, spec.fileName);
+    upgradeKey(spec);
     // A large page cache keeps a long transaction from spilling (and syncing) to disk midway.
     exec(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(AnimalSchema::quoted(spec.schema)), {}, spec.fileName);
+}
+
+QStringList AnimalDatabase::keyFields(const TableSpec &spec) const
+{
+    QSqlQuery info = exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(AnimalSchema::quoted(spec.schema), AnimalSchema::quoted(spec.name)),
+                          {}, spec.fileName);
+    QMap<int, QString> byPosition;
+    while (info.next()) {
+        if (const int position = info.value(5).toInt(); position > 0)
+            byPosition.insert(position, info.value(1).toString());
+    }
+    return byPosition.values();
+}
+
+void AnimalDatabase::upgradeKey(const TableSpec &spec)
+{
+    // A file made before the key gained a field (EventLog's "Pen No") is given the wider key,
+    // with its rows, in one transaction.
+    if (spec.primaryKey.isEmpty() || keyFields(spec) == spec.primaryKey)
+        return;
+    TableSpec wider = spec;
+    wider.name = spec.name + QStringLiteral("Rekeyed");
+    wider.uniqueIndex.clear();
+    const QString schema = AnimalSchema::quoted(spec.schema);
+    WriteTransaction transaction(*this);
+    exec(AnimalSchema::createStatements(wider, spec.schema).first(), {}, spec.fileName);
+    exec(QStringLiteral("INSERT OR IGNORE INTO %1.%2 SELECT * FROM %1.%3")
+             .arg(schema, AnimalSchema::quoted(wider.name), AnimalSchema::quoted(spec.name)),
+         {}, spec.fileName);
+    exec(QStringLiteral("DROP TABLE %1.%2").arg(schema, AnimalSchema::quoted(spec.name)), {}, spec.fileName);
+    exec(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3")
+             .arg(schema, AnimalSchema::quoted(wider.name), AnimalSchema::quoted(spec.name)),
+         {}, spec.fileName);
+    for (const QString &statement : AnimalSchema::createStatements(spec, spec.schema))
+        exec(statement, {}, spec.fileName);
+    transaction.commit();
 }
 
 void AnimalDatabase::CloseAnimalTables()

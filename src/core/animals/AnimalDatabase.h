@@ -80,6 +80,8 @@ public:
 private:
     QSqlDatabase connection() const;
     void createAndAttach(const TableSpec &spec);
+    QStringList keyFields(const TableSpec &spec) const;
+    void upgradeKey(const TableSpec &spec);
     [[noreturn]] void fail(const QSqlQuery &query, const QString &table) const;
 
     QString m_connectionName;

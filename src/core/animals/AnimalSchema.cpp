@@ -41,7 +41,7 @@ const QList<TableSpec> &tables()
          {QStringLiteral("feeder"), QStringLiteral("date"), QStringLiteral("tag")},
          QStringLiteral("order"), {QStringLiteral("feeder"), QStringLiteral("tag"), QStringLiteral("date")}},
         {AnimalTable::EventLog, QStringLiteral("EventLog"), QStringLiteral("eventlog"), QStringLiteral("EVENTLOG.DB"),
-         eventColumns, {QStringLiteral("Tag No"), QStringLiteral("Entry Time")}, {}, {}},
+         eventColumns, {QStringLiteral("Tag No"), QStringLiteral("Entry Time"), QStringLiteral("Pen No")}, {}, {}},
         {AnimalTable::Ranking, QStringLiteral("Ranking"), QStringLiteral("ranking"), QStringLiteral("Ranking.db"),
          {{QStringLiteral("feeder"), QStringLiteral("INTEGER")},
           {QStringLiteral("tag"), QStringLiteral("TEXT")},

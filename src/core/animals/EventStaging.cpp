@@ -16,18 +16,31 @@ namespace {
 constexpr int MaxAddress = 255;
 constexpr qint64 MaxLineLength = 4096;
 
-using VisitKey = QPair<QString, qint64>;
+} // namespace
+
+VisitKey visitKey(const VisitEvent &event)
+{
+    return {event.penNo, normalizeTag(event.tag), event.entryTime};
+}
 
 QSet<VisitKey> recordedVisits(const AnimalDatabase &db, const QString &table)
 {
     QSet<VisitKey> keys;
-    QSqlQuery query = db.exec(QStringLiteral("SELECT \"Tag No\", \"Entry Time\" FROM %1").arg(table), {}, table);
+    QSqlQuery query =
+        db.exec(QStringLiteral("SELECT \"Pen No\", \"Tag No\", \"Entry Time\" FROM %1").arg(table), {}, table);
     while (query.next())
-        keys.insert({normalizeTag(query.value(0).toString()), qRound64(query.value(1).toDouble())});
+        keys.insert({qRound(query.value(0).toDouble()), normalizeTag(query.value(1).toString()),
+                     qRound64(query.value(2).toDouble())});
     return keys;
 }
 
-} // namespace
+bool isLogged(const AnimalDatabase &db, const VisitKey &key)
+{
+    return db
+        .value(QStringLiteral("SELECT 1 FROM EventLog WHERE \"Pen No\" = ? AND \"Tag No\" = ? AND \"Entry Time\" = ?"),
+               {double(key.penNo), key.tag, double(key.entryTime)}, QStringLiteral("EventLog"))
+        .isValid();
+}
 
 void stageEvents(AnimalDatabase &db, const QList<VisitEvent> &events)
 {
@@ -167,7 +180,7 @@ ImportResult importEventsFile(AnimalDatabase &db, const QString &path, const QDa
             ++result.notStageable;
             continue;
         }
-        const VisitKey key{normalizeTag(event.tag), event.entryTime};
+        const VisitKey key = visitKey(event);
         if (known.contains(key)) {
             ++result.alreadyRecorded;
             continue;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace pondra {
@@ -19,6 +21,21 @@ struct VisitEvent {
     int penNo = 0;           // the scale's address
     qint64 topupAmount = 0;
 };
+
+// What makes two reports the same visit: the scale, the tag (as stored) and the entry time. Two
+// scales can log an unread tag in the same second.
+struct VisitKey {
+    int penNo = 0;
+    QString tag;
+    qint64 entryTime = 0;
+    friend bool operator==(const VisitKey &, const VisitKey &) = default;
+    friend size_t qHash(const VisitKey &key, size_t seed = 0) { return qHashMulti(seed, key.penNo, key.tag, key.entryTime); }
+};
+VisitKey visitKey(const VisitEvent &event);
+// The visits held by `table` (EventLog or "tmplog.tmplog").
+QSet<VisitKey> recordedVisits(const AnimalDatabase &db, const QString &table);
+// True when EventLog holds the visit.
+bool isLogged(const AnimalDatabase &db, const VisitKey &key);
 
 // Appends events to the staging table (creating it), in the order given, in one transaction.
 void stageEvents(AnimalDatabase &db, const QList<VisitEvent> &events);

@@ -97,21 +97,12 @@ EventTransfer::Packet EventTransfer::readPacket(int address, int number)
 
 void EventTransfer::loadStagedKeys()
 {
-    m_staged.clear();
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT \"Tag No\", \"Entry Time\" FROM tmplog.tmplog"), {},
-                                QStringLiteral("tmplog"));
-    while (query.next())
-        m_staged.insert({normalizeTag(query.value(0).toString()), qRound64(query.value(1).toDouble())});
+    m_staged = recordedVisits(m_db, QStringLiteral("tmplog.tmplog"));
 }
 
-bool EventTransfer::isRecorded(const QString &tag, qint64 entryTime)
+bool EventTransfer::isRecorded(const VisitKey &key)
 {
-    if (m_staged.contains({tag, entryTime}))
-        return true;
-    return m_db
-        .value(QStringLiteral("SELECT 1 FROM EventLog WHERE \"Tag No\" = ? AND \"Entry Time\" = ?"),
-               {tag, double(entryTime)}, QStringLiteral("EventLog"))
-        .isValid();
+    return m_staged.contains(key) || isLogged(m_db, key);
 }
 
 void EventTransfer::startEventsFile()
@@ -165,8 +156,8 @@ bool EventTransfer::stagePacket(int address, const QList<TEventRecord> &records,
         VisitEvent visit = visitOf(address, record);
         lines << eventsLine(visit);
         visit.tag = normalizeTag(visit.tag);
-        if (isStageable(visit, now) && !isRecorded(visit.tag, visit.entryTime)) {
-            m_staged.insert({visit.tag, visit.entryTime});
+        if (isStageable(visit, now) && !isRecorded(visitKey(visit))) {
+            m_staged.insert(visitKey(visit));
             fresh << visit;
         }
     }

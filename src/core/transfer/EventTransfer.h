@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animals/EventStaging.h"
 #include "comms/Blocks.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ private:
     void closeEventsFile();
     [[noreturn]] void throwEventsFileError(const QString &reason);
     void loadStagedKeys();
-    bool isRecorded(const QString &tag, qint64 entryTime);
+    bool isRecorded(const VisitKey &key);
     void finish(std::exception_ptr failure);
 
     ConnectionManager &m_connection;
@@ -65,7 +66,7 @@ private:
     std::function<bool()> m_cancelled;
     QStringList m_log;
     QFile m_eventsOut;  // "Events.dat", appended to packet by packet
-    QSet<QPair<QString, qint64>> m_staged;  // visits in the staging table
+    QSet<VisitKey> m_staged;  // visits in the staging table
     QSet<QPair<QString, qint64>> m_read;    // visits read from the scale in this run
 };
 

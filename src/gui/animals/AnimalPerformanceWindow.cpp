@@ -1,0 +1,634 @@
+#include "gui/animals/AnimalPerformanceWindow.h"
+
+#include "animals/AnimalDatabase.h"
+#include "common/Error.h"
+#include "common/DayNumber.h"
+#include "gui/UserDialogs.h"
+#include "gui/animals/AnimalList.h"
+#include "gui/animals/EventLogWindow.h"
+#include "gui/animals/PerformancePrintDialog.h"
+#include "gui/framework/ChartHost.h"
+#include "session/FarmSession.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <qcustomplot.h>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace pondra::gui {
+
+PONDRA_REGISTER_COMMAND(AnimalPerformance, [](CommandContext &c) { AnimalPerformanceWindow::open(c); })
+
+namespace {
+
+QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+
+// Seconds as hours:minutes:seconds, the hours unbounded.
+QString occupancyText(double seconds)
+{
+    const qint64 s = qRound64(seconds);
+    return QString::asprintf("%3lld:%2.2lld:%2.2lld", s / 3600, s / 60 % 60, s % 60).trimmed();
+}
+
+// The time of day a day's occupancy would reach from midnight, as the daily list shows it.
+QString dailyOccupancy(double seconds) { return QTime(0, 0).addSecs(int(seconds) % DayNumber::SecondsPerDay).toString(QStringLiteral("hh:mm:ss")); }
+
+const QColor MisreadColour(255, 200, 120);
+const QColor OffTestColour(0xc0, 0xc0, 0xc0);
+
+} // namespace
+
+void AnimalPerformanceWindow::open(CommandContext &context)
+{
+    const int address = addressOf(context);
+    if (address <= 0)
+        return;
+    if (!performanceScales(context.session.animals()).contains(address)) {
+        dialogs().information(context.mainWindow, tr("Animal Performance"), tr("There are no records matching this scale"));
+        return;
+    }
+    (new AnimalPerformanceWindow(context.session, address, context.mainWindow))->show();
+}
+
+AnimalPerformanceWindow::AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent)
+    : AnimalWindow(session, QStringLiteral("AnimalPerformance"), parent)
+{
+    buildUi();
+    m_address->setValue(address);
+    reload();
+    resize(900, 640);
+}
+
+AnimalPerformanceWindow::~AnimalPerformanceWindow()
+{
+    if (EventLogWindow::zoomed())
+        EventLogWindow::instance()->close();
+}
+
+QLabel *AnimalPerformanceWindow::addFigure(QGroupBox *group, const char *caption, const QString &name)
+{
+    auto *value = new QLabel(this);
+    value->setObjectName(name);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    static_cast<QFormLayout *>(group->layout())->addRow(tr(caption), value);
+    m_figures.insert(name, value);
+    return value;
+}
+
+void AnimalPerformanceWindow::buildUi()
+{
+    setWindowTitle(tr("Animal Performance"));
+    m_scaleSelection = new QCheckBox(tr("&Scale"), this);
+    m_scaleSelection->setChecked(true);
+    m_address = new QSpinBox(this);
+    m_address->setRange(1, 255);
+    m_animalTable = new AnimalList(this);
+    m_animalTable->setHeads({tr("Scale"), tr("Tag"), tr("Animal")});
+
+    auto *head = new QGroupBox(this);
+    new QFormLayout(head);
+    addFigure(head, QT_TR_NOOP("Tag"), QStringLiteral("tag"));
+    addFigure(head, QT_TR_NOOP("Animal"), QStringLiteral("animal"));
+    addFigure(head, QT_TR_NOOP("Start Date"), QStringLiteral("startDate"));
+    addFigure(head, QT_TR_NOOP("Days on Test"), QStringLiteral("daysOnTest"));
+    auto *totals = new QGroupBox(this);
+    new QFormLayout(totals);
+    addFigure(totals, QT_TR_NOOP("Recorded Days"), QStringLiteral("recordedDays"));
+    addFigure(totals, QT_TR_NOOP("Total Visits"), QStringLiteral("totalVisits"));
+    addFigure(totals, QT_TR_NOOP("Total Occupancy"), QStringLiteral("totalOccupancy"));
+    addFigure(totals, QT_TR_NOOP("Average Daily Gain"), QStringLiteral("topAdg"));
+    addFigure(totals, QT_TR_NOOP("Reaches Target Weight"), QStringLiteral("targetDate"));
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->addTab(buildDailyPage(), tr("Daily"));
+    m_pages->addTab(buildSummaryPage(), tr("Summary"));
+    m_pages->addTab(buildGraphsPage(), tr("Graphs"));
+
+    auto *scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(m_scaleSelection);
+    scaleRow->addWidget(m_address);
+    scaleRow->addStretch();
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(scaleRow);
+    leftLayout->addWidget(m_animalTable);
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *heads = new QHBoxLayout;
+    heads->addWidget(head);
+    heads->addWidget(totals);
+    rightLayout->addLayout(heads);
+    rightLayout->addWidget(m_pages, 1);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({330, 570});
+
+    auto *buttons = new QDialogButtonBox(this);
+    connect(buttons->addButton(tr("&Print"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
+            &AnimalPerformanceWindow::print);
+    connect(buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, this, &QWidget::close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buttons);
+    layout->addWidget(m_statusBar);
+
+    connect(m_address, &QSpinBox::valueChanged, this, &AnimalPerformanceWindow::reload);
+    connect(m_scaleSelection, &QCheckBox::toggled, this, [this](bool on) {
+        m_address->setEnabled(on);
+        if (on && m_animal)
+            m_address->setValue(m_animal->feeder);
+        reload();
+    });
+    connect(m_animalTable, &AnimalList::currentRowChanged, this, [this](int row) {
+        m_fitRange.reset();
+        m_animal = row >= 0 && row < m_animals.size() ? std::optional<AnimalId>(m_animals.at(row)) : std::nullopt;
+        showCurrentAnimal();
+    });
+}
+
+QWidget *AnimalPerformanceWindow::buildDailyPage()
+{
+    auto *page = new QWidget(this);
+    m_dailyTable = new AnimalList(page);
+    m_dailyTable->setHeads({tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight"), tr("On Test")});
+    m_panel = new QGroupBox(tr("Daily Record"), page);
+    m_panelAnimal = new QLabel(m_panel);
+    m_panelTag = new QLabel(m_panel);
+    m_panelDate = new QDateEdit(m_panel);
+    m_panelDate->setCalendarPopup(true);
+    m_panelVisits = new QSpinBox(m_panel);
+    m_panelVisits->setRange(0, 32767);
+    m_panelOccupancy = new QSpinBox(m_panel);
+    m_panelOccupancy->setRange(0, DayNumber::SecondsPerDay);
+    m_panelWeight = new QDoubleSpinBox(m_panel);
+    m_panelWeight->setRange(0, 3000);
+    m_panelWeight->setDecimals(1);
+    m_panelOnTest = new QCheckBox(tr("On Test"), m_panel);
+    auto *form = new QFormLayout(m_panel);
+    form->addRow(tr("Animal"), m_panelAnimal);
+    form->addRow(tr("Tag"), m_panelTag);
+    form->addRow(tr("Date"), m_panelDate);
+    form->addRow(tr("Visits"), m_panelVisits);
+    form->addRow(tr("Occupancy (secs)"), m_panelOccupancy);
+    form->addRow(tr("Weight"), m_panelWeight);
+    form->addRow(m_panelOnTest);
+    auto *panelButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, m_panel);
+    connect(panelButtons, &QDialogButtonBox::accepted, this, [this] { postPanel(); });
+    connect(panelButtons, &QDialogButtonBox::rejected, this, &AnimalPerformanceWindow::cancelPanel);
+    form->addRow(panelButtons);
+    m_panel->hide();
+
+    auto *menu = new QMenu(this);
+    menu->addAction(tr("Zoom Events"), this, &AnimalPerformanceWindow::zoomEvents);
+    menu->addAction(tr("Edit Record"), this, &AnimalPerformanceWindow::editRecord);
+    menu->addAction(tr("Toggle On test"), this, &AnimalPerformanceWindow::toggleRecord);
+    menu->addAction(tr("First Record"), this, [this] { m_dailyTable->setCurrentRow(m_dailyTable->shownRows().value(0, -1)); });
+    menu->addAction(tr("Last Record"), this, [this] { m_dailyTable->setCurrentRow(m_dailyTable->shownRows().value(m_dailyTable->shownRows().size() - 1, -1)); });
+    menu->addAction(tr("Insert Record"), this, &AnimalPerformanceWindow::insertRecord);
+    menu->addAction(tr("Delete Record"), this, &AnimalPerformanceWindow::deleteRecord);
+    QTableView &view = m_dailyTable->view();
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view, &QWidget::customContextMenuRequested, this,
+            [&view, menu](const QPoint &at) { menu->popup(view.viewport()->mapToGlobal(at)); });
+    connect(m_dailyTable, &AnimalList::rowActivated, this, &AnimalPerformanceWindow::editRecord);
+    connect(m_dailyTable, &AnimalList::currentRowChanged, this, &AnimalPerformanceWindow::dailyRowChanged);
+
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(m_dailyTable, 1);
+    layout->addWidget(m_panel);
+    return page;
+}
+
+QWidget *AnimalPerformanceWindow::buildSummaryPage()
+{
+    auto *page = new QWidget(this);
+    auto *feed = new QGroupBox(tr("Feed Intake"), page);
+    new QFormLayout(feed);
+    addFigure(feed, QT_TR_NOOP("Total Consumed"), QStringLiteral("totalConsumed"));
+    addFigure(feed, QT_TR_NOOP("Recorded Days"), QStringLiteral("feedRecordedDays"));
+    addFigure(feed, QT_TR_NOOP("Average Daily Feed Intake"), QStringLiteral("adfi"));
+    addFigure(feed, QT_TR_NOOP("Feed Conversion Ratio"), QStringLiteral("fcr"));
+    auto *weight = new QGroupBox(tr("Animal Weight"), page);
+    new QFormLayout(weight);
+    addFigure(weight, QT_TR_NOOP("Start Weight"), QStringLiteral("startWeight"));
+    addFigure(weight, QT_TR_NOOP("Current Weight"), QStringLiteral("currentWeight"));
+    addFigure(weight, QT_TR_NOOP("Weight Gain"), QStringLiteral("weightGain"));
+    addFigure(weight, QT_TR_NOOP("Days on Test"), QStringLiteral("weightDaysOnTest"));
+    addFigure(weight, QT_TR_NOOP("Average Daily Gain"), QStringLiteral("adg"));
+
+    auto *line = new QGroupBox(tr("Best-Fit Line"), page);
+    auto *form = new QFormLayout(line);
+    m_filter = new QCheckBox(tr("Filter"), line);
+    m_filter->setObjectName(QStringLiteral("filter"));
+    m_filterValue = new QSpinBox(line);
+    m_filterValue->setObjectName(QStringLiteral("filterValue"));
+    m_filterValue->setRange(1, 100);
+    m_filterValue->setValue(10);
+    m_filterValue->setSuffix(QStringLiteral(" %"));
+    form->addRow(m_filter, m_filterValue);
+    m_targetWeight = new QDoubleSpinBox(line);
+    m_targetWeight->setObjectName(QStringLiteral("targetWeight"));
+    m_targetWeight->setRange(0, 3000);
+    m_targetWeight->setDecimals(0);
+    m_targetWeight->setValue(qRound(115 * conv()));
+    form->addRow(tr("Target Weight"), m_targetWeight);
+    m_misreadPercent = new QSpinBox(line);
+    m_misreadPercent->setObjectName(QStringLiteral("misreadPercent"));
+    m_misreadPercent->setRange(1, 100);
+    m_misreadPercent->setValue(15);
+    m_misreadPercent->setSuffix(QStringLiteral(" %"));
+    form->addRow(tr("Mark days off the line by more than"), m_misreadPercent);
+    connect(m_filter, &QCheckBox::toggled, this, &AnimalPerformanceWindow::showCurrentAnimal);
+    connect(m_filterValue, &QSpinBox::valueChanged, this, &AnimalPerformanceWindow::showCurrentAnimal);
+    connect(m_targetWeight, &QDoubleSpinBox::valueChanged, this, &AnimalPerformanceWindow::showCurrentAnimal);
+    connect(m_misreadPercent, &QSpinBox::valueChanged, this, &AnimalPerformanceWindow::showCurrentAnimal);
+
+    auto *layout = new QGridLayout(page);
+    layout->addWidget(feed, 0, 0);
+    layout->addWidget(weight, 0, 1);
+    layout->addWidget(line, 1, 0, 1, 2);
+    layout->setRowStretch(2, 1);
+    return page;
+}
+
+QWidget *AnimalPerformanceWindow::buildGraphsPage()
+{
+    auto *page = new QWidget(this);
+    m_weightChart = new ChartHost(page);
+    m_consumptionChart = new ChartHost(page);
+    m_weightChart->setLegendVisible(true);
+    m_weightChart->contextMenu()->addSeparator();
+    m_weightChart->contextMenu()->addAction(tr("Best Fit Visible"), this, &AnimalPerformanceWindow::fitVisible);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_weightChart, 3);
+    layout->addWidget(m_consumptionChart, 2);
+    return page;
+}
+
+int AnimalPerformanceWindow::address() const { return m_address->value(); }
+
+void AnimalPerformanceWindow::setAddress(int address) { m_address->setValue(address); }
+
+void AnimalPerformanceWindow::reload()
+{
+    try {
+        m_animals = performanceAnimals(animals(), m_scaleSelection->isChecked() ? address() : 0);
+    } catch (const Error &e) {
+        m_animals.clear();
+        m_statusBar->showMessage(e.message());
+    }
+    QList<AnimalListRow> rows;
+    for (const AnimalId &a : std::as_const(m_animals))
+        rows << AnimalListRow{{QString::number(a.feeder), a.tag, a.animal}, {a.feeder, a.tag, a.animal}, {}};
+    const std::optional<AnimalId> shown = m_animal;
+    m_animalTable->setRows(rows);
+    if (shown)
+        showAnimal(shown->animal);
+    showCurrentAnimal();
+}
+
+bool AnimalPerformanceWindow::showAnimal(const QString &animal)
+{
+    for (int i = 0; i < m_animals.size(); ++i) {
+        if (m_animals.at(i).animal == animal) {
+            m_animalTable->setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AnimalPerformanceWindow::showCurrentAnimal()
+{
+    m_panel->hide();
+    m_days.clear();
+    m_feed = {};
+    m_weight = {};
+    m_fit = {};
+    try {
+        if (m_animal) {
+            m_days = dailyRowsOf(animals(), m_animal->feeder, m_animal->animal);
+            m_feed = feedSummary(animals(), m_animal->feeder, m_animal->animal, conv());
+            m_weight = weightSummary(animals(), m_animal->feeder, m_animal->animal, conv());
+            FitOptions options;
+            options.conv = conv();
+            options.filter = m_filter->isChecked();
+            options.filterPercent = m_filterValue->value();
+            options.targetWeight = m_targetWeight->value();
+            options.misreadPercent = m_misreadPercent->value();
+            if (m_fitRange) {
+                options.startDay = m_fitRange->first;
+                options.endDay = m_fitRange->second;
+            }
+            m_fit = fitPerformance(m_days, options);
+        }
+    } catch (const Error &e) {
+        m_statusBar->showMessage(e.message());
+    }
+    QList<AnimalListRow> rows;
+    for (const DailyRow &day : std::as_const(m_days)) {
+        const double weight = day.weight / 10.0 * conv();
+        const QColor background = m_fit.misreads.contains(day.date) ? MisreadColour : QColor();
+        rows << AnimalListRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
+                                fixed(weight, 1), QString::number(day.onTest)},
+                               {day.date, day.visits, day.occupancy, weight, day.onTest},
+                               background};
+    }
+    m_dailyTable->setRows(rows);
+    showFigures();
+    drawCharts();
+}
+
+void AnimalPerformanceWindow::setFigure(const QString &name, const QString &text) { m_figures.value(name)->setText(text); }
+
+QString AnimalPerformanceWindow::figure(const QString &name) const
+{
+    const QLabel *label = m_figures.value(name);
+    return label ? label->text() : QString();
+}
+
+void AnimalPerformanceWindow::showFigures()
+{
+    setFigure(QStringLiteral("tag"), m_animal ? m_animal->tag : QString());
+    setFigure(QStringLiteral("animal"), m_animal ? m_animal->animal : QString());
+    setFigure(QStringLiteral("startDate"), m_animal && m_animal->onTest.isValid() ? dateText(m_animal->onTest) : QStringLiteral("-----"));
+    setFigure(QStringLiteral("daysOnTest"), QString::number(m_feed.daysOnTest));
+    setFigure(QStringLiteral("recordedDays"), QString::number(m_feed.recordedDays));
+    setFigure(QStringLiteral("feedRecordedDays"), QString::number(m_feed.recordedDays));
+    setFigure(QStringLiteral("totalVisits"), QString::number(m_feed.totalVisits));
+    setFigure(QStringLiteral("totalOccupancy"), m_feed.present ? occupancyText(m_feed.totalOccupancy) : QStringLiteral("0"));
+    setFigure(QStringLiteral("totalConsumed"), fixed(m_feed.totalConsumed, 3));
+    setFigure(QStringLiteral("adfi"), fixed(m_feed.adfi, 3));
+    setFigure(QStringLiteral("fcr"), fixed(feedConversion(m_feed, m_weight), 3));
+    setFigure(QStringLiteral("weightDaysOnTest"), QString::number(m_weight.daysOnTest));
+    const analysis::FittedLine line = m_fit.line.value_or(analysis::FittedLine{});
+    const double start = line.slope * line.startDate + line.intercept;
+    const double end = line.slope * line.endDate + line.intercept;
+    setFigure(QStringLiteral("startWeight"), fixed(m_fit.line ? start : 0.0, 1));
+    setFigure(QStringLiteral("currentWeight"), fixed(m_fit.line ? end : 0.0, 1));
+    setFigure(QStringLiteral("weightGain"), fixed(m_fit.line ? end - start : 0.0, 1));
+    const QString adg = m_fit.line ? fixed(line.slope, 3) : QStringLiteral("0");
+    setFigure(QStringLiteral("adg"), adg);
+    setFigure(QStringLiteral("topAdg"), adg);
+    setFigure(QStringLiteral("targetDate"), m_fit.targetDate ? dateText(*m_fit.targetDate) : QStringLiteral("-----"));
+}
+
+void AnimalPerformanceWindow::drawCharts()
+{
+    const QString unit = session().settings().WeightUnits;
+    m_weightChart->clearSeries();
+    m_weightChart->setTitle({{tr("ID %1").arg(m_animal ? m_animal->animal : QString())}, 12});
+    m_weightChart->setAxes({tr("Date"), 0, 0, true}, {tr("Weight (%1)").arg(unit), 0, 150 * conv(), true}, AxisKind::Date);
+    analysis::PointSeries points = m_fit.points;
+    points.title = tr("ID %1").arg(m_animal ? m_animal->animal : QString());
+    LineStyle dots;
+    dots.draw = LineStyle::Points;
+    m_weightChart->addLine(points, dots);
+    if (m_fit.line) {
+        analysis::PointSeries line;
+        line.name = QStringLiteral("BestFit");
+        line.title = tr("Best-Fit Line");
+        for (double day : {m_fit.line->startDate, m_fit.line->endDate})
+            line.points << QPointF(day, m_fit.line->slope * day + m_fit.line->intercept);
+        LineStyle dashed;
+        dashed.dashed = true;
+        m_weightChart->addLine(line, dashed);
+    }
+    if (!m_fit.misreads.isEmpty()) {
+        analysis::PointSeries misreads;
+        misreads.name = QStringLiteral("Misreads");
+        misreads.title = tr("Likely misreads");
+        misreads.colour = QStringLiteral("red");
+        for (const QPointF &p : std::as_const(m_fit.points.points))
+            if (m_fit.misreads.contains(DayNumber::toDate(p.x())))
+                misreads.points << p;
+        LineStyle marks;
+        marks.draw = LineStyle::Points;
+        marks.pointSize = 10;
+        m_weightChart->addLine(misreads, marks);
+    }
+    m_weightChart->replot();
+
+    m_consumptionChart->clearSeries();
+    m_consumptionChart->setTitle({{tr("Consumption")}, 12});
+    m_consumptionChart->setAxes({tr("Date"), 0, 0, true}, {tr("Consumed (%1)").arg(unit), 0, 6 * conv(), true}, AxisKind::Date);
+    analysis::PointSeries consumed;
+    consumed.name = QStringLiteral("Consumed");
+    consumed.title = tr("Consumed");
+    for (auto it = m_days.crbegin(); it != m_days.crend(); ++it)
+        consumed.points << QPointF(DayNumber::fromDate(it->date), it->consumed / 1000.0 * conv());
+    m_consumptionChart->addBars(consumed, 0.8);
+    m_consumptionChart->replot();
+}
+
+std::optional<DailyRow> AnimalPerformanceWindow::currentDay() const
+{
+    const int row = m_dailyTable->currentRow();
+    return row >= 0 && row < m_days.size() ? std::optional<DailyRow>(m_days.at(row)) : std::nullopt;
+}
+
+void AnimalPerformanceWindow::dailyRowChanged(int row)
+{
+    (void)row;
+    m_panel->hide();
+    if (EventLogWindow::zoomed())
+        zoomEvents();
+}
+
+void AnimalPerformanceWindow::setPanelValues(const QDate &date, int visits, int occupancySeconds, double weight, bool onTest)
+{
+    m_panelDate->setDate(date);
+    m_panelVisits->setValue(visits);
+    m_panelOccupancy->setValue(occupancySeconds);
+    m_panelWeight->setValue(weight);
+    m_panelOnTest->setChecked(onTest);
+}
+
+void AnimalPerformanceWindow::editRecord()
+{
+    const std::optional<DailyRow> day = currentDay();
+    if (!day) {
+        failed(tr("Unable to edit record"));
+        return;
+    }
+    m_editing = day;
+    m_panelNew = false;
+    m_panelAnimal->setText(day->animal);
+    m_panelTag->setText(day->tag);
+    m_panelDate->setEnabled(false);
+    setPanelValues(day->date, day->visits, qRound(day->occupancy), day->weight / 10.0 * conv(), day->onTest == 1);
+    m_panel->show();
+    m_panelVisits->setFocus();
+}
+
+void AnimalPerformanceWindow::insertRecord()
+{
+    if (!m_animal) {
+        failed(tr("Unable to Insert record"));
+        return;
+    }
+    m_editing.reset();
+    m_panelNew = true;
+    m_panelAnimal->setText(m_animal->animal);
+    m_panelTag->setText(m_animal->tag);
+    m_panelDate->setEnabled(true);
+    setPanelValues(QDate::currentDate(), 0, 0, 0, true);
+    m_panel->show();
+    m_panelDate->setFocus();
+}
+
+bool AnimalPerformanceWindow::postPanel()
+{
+    if (!m_animal || m_panel->isHidden())
+        return false;
+    DailyRow row = m_editing.value_or(DailyRow{m_animal->feeder, m_animal->animal, m_animal->tag});
+    row.date = m_panelDate->date();
+    row.visits = m_panelVisits->value();
+    row.occupancy = m_panelOccupancy->value();
+    row.weight = storedWeight(m_panelWeight->value(), conv());
+    row.onTest = m_panelOnTest->isChecked() ? 1 : 0;
+    try {
+        saveDailyRow(animals(), m_editing, row);
+    } catch (const Error &e) {
+        m_panel->hide();
+        dialogs().error(this, tr("Unable to Insert or Edit record") + QStringLiteral("\n") + e.message());
+        return false;
+    }
+    m_panel->hide();
+    const int keep = m_dailyTable->currentRow();
+    showCurrentAnimal();
+    m_dailyTable->setCurrentRow(m_panelNew ? 0 : keep);
+    return true;
+}
+
+void AnimalPerformanceWindow::cancelPanel() { m_panel->hide(); }
+
+void AnimalPerformanceWindow::deleteRecord()
+{
+    const std::optional<DailyRow> day = currentDay();
+    if (!day) {
+        failed(tr("Unable to delete record"));
+        return;
+    }
+    if (dialogs().question(this, windowTitle(), tr("Are you sure you want to delete the daily record?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        deleteDailyRow(animals(), *day);
+    } catch (const Error &e) {
+        failed(e.message());
+    }
+    showCurrentAnimal();
+}
+
+void AnimalPerformanceWindow::toggleRecord()
+{
+    const std::optional<DailyRow> day = currentDay();
+    if (!day) {
+        failed(tr("Unable to edit record"));
+        return;
+    }
+    const int keep = m_dailyTable->currentRow();
+    try {
+        toggleOnTest(animals(), *day);
+    } catch (const Error &e) {
+        dialogs().error(this, tr("Unable to toggle on test flag") + QStringLiteral("\n") + e.message());
+    }
+    showCurrentAnimal();
+    m_dailyTable->setCurrentRow(keep);
+}
+
+void AnimalPerformanceWindow::zoomEvents()
+{
+    if (const std::optional<DailyRow> day = currentDay())
+        EventLogWindow::zoom(session(), day->feeder, day->tag, day->date, this);
+}
+
+void AnimalPerformanceWindow::fitVisible()
+{
+    const QCPRange shown = m_weightChart->plot()->xAxis->range();
+    double first = 0, last = 0;
+    for (const QPointF &p : std::as_const(m_fit.points.points)) {
+        if (p.x() < shown.lower || p.x() > shown.upper)
+            continue;
+        first = first == 0 ? p.x() : first;
+        last = p.x();
+    }
+    if (last > first)
+        m_fitRange = qMakePair(first, last);
+    showCurrentAnimal();
+}
+
+reports::PerformanceSections AnimalPerformanceWindow::printOptions() const
+{
+    return loadPrintOptions(session().store());
+}
+
+reports::Report AnimalPerformanceWindow::report(const reports::PerformanceSections &sections)
+{
+    reports::PerformanceSheet sheet;
+    sheet.animal = m_animal ? m_animal->animal : QString();
+    sheet.tag = m_animal ? m_animal->tag : QString();
+    sheet.feeder = m_animal ? QString::number(m_animal->feeder) : QString();
+    sheet.summary = {{tr("Total Consumed:"), fixed(m_feed.totalConsumed, 3)},
+                     {tr("Total Visits:"), QString::number(m_feed.totalVisits)},
+                     {tr("Total Occupancy:"), occupancyText(m_feed.totalOccupancy)},
+                     {tr("Start Date:"), m_animal ? dateText(m_animal->onTest) : QString()},
+                     {tr("Days On Test:"), QString::number(m_feed.daysOnTest)},
+                     {tr("Recorded Days:"), QString::number(m_feed.recordedDays)},
+                     {tr("Avg Daily Feed Intake:"), fixed(m_feed.adfi, 3)},
+                     {tr("Weight Gain:"), fixed(m_weight.gain, 1)},
+                     {tr("Avg Daily Gain:"), fixed(m_weight.adg, 3)},
+                     {tr("Start Weight:"), fixed(m_weight.startWeight, 1)},
+                     {tr("End Weight:"), fixed(m_weight.endWeight, 1)},
+                     {tr("Feed Conversion:"), figure(QStringLiteral("fcr"))},
+                     {tr("Reaches Target Weight"), figure(QStringLiteral("targetDate"))}};
+    const QSize size(1000, 500);
+    sheet.consumptionChart = m_consumptionChart->renderImage(size);
+    sheet.weightChart = m_weightChart->renderImage(size);
+    sheet.dailyHeads = QStringList{tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight")};
+    for (const DailyRow &day : std::as_const(m_days)) {
+        sheet.dailyRows << QStringList{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
+                                       fixed(day.weight / 10.0 * conv(), 1)};
+        sheet.offTest << (day.onTest == 0);
+    }
+    return reports::animalPerformanceReport(sheet, sections);
+}
+
+void AnimalPerformanceWindow::print()
+{
+    PerformancePrintDialog dialog(session().store(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const reports::Report printed = report(dialog.sections());
+    if (dialog.preview()) {
+        preview(printed);
+        return;
+    }
+    QPrinter printer;
+    QPrintDialog printDialog(&printer, this);
+    if (printDialog.exec() == QDialog::Accepted)
+        printed.print(printer);
+}
+
+} // namespace pondra::gui

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "animals/Performance.h"
+#include "gui/animals/AnimalWindow.h"
+#include "reports/AnimalReports.h"
+
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+
+namespace pondra::gui {
+
+class AnimalList;
+class ChartHost;
+
+// "Animal Performance": one animal at a time, its daily rows, its totals and figures, a weight
+// chart with its best-fit line (misread days marked, the day it reaches the target weight) and a
+// consumption chart. Daily rows are edited through the core; the report prints chosen sections.
+class AnimalPerformanceWindow : public AnimalWindow {
+    Q_OBJECT
+public:
+    AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent);
+    // Closes the event window it zoomed.
+    ~AnimalPerformanceWindow() override;
+    static void open(CommandContext &context);
+
+    void reload() override;
+    int address() const;
+    void setAddress(int address);
+    AnimalList &animalTable() const { return *m_animalTable; }
+    AnimalList &dailyTable() const { return *m_dailyTable; }
+    // The shown animal (by id), and its daily rows as the daily list holds them.
+    bool showAnimal(const QString &animal);
+    const QList<DailyRow> &days() const { return m_days; }
+    // A figure as the window shows it, by its caption's object name ("daysOnTest", "adg", "fcr", …).
+    QString figure(const QString &name) const;
+
+    // The daily row commands, on the current daily row.
+    void editRecord();
+    void insertRecord();
+    // Posts the edit panel; false when the post failed (the error was shown).
+    bool postPanel();
+    void cancelPanel();
+    void deleteRecord();
+    void toggleRecord();
+    void zoomEvents();
+    // Fits the line over the days the weight chart shows.
+    void fitVisible();
+    void setPanelValues(const QDate &date, int visits, int occupancySeconds, double weight, bool onTest);
+
+    reports::PerformanceSections printOptions() const;
+    reports::Report report(const reports::PerformanceSections &sections);
+    void print();
+
+private:
+    void buildUi();
+    QWidget *buildDailyPage();
+    QWidget *buildSummaryPage();
+    QWidget *buildGraphsPage();
+    void showCurrentAnimal();
+    void showFigures();
+    void drawCharts();
+    void dailyRowChanged(int row);
+    std::optional<DailyRow> currentDay() const;
+    QLabel *addFigure(QGroupBox *group, const char *caption, const QString &name);
+    void setFigure(const QString &name, const QString &text);
+
+    QCheckBox *m_scaleSelection;
+    QSpinBox *m_address;
+    AnimalList *m_animalTable;
+    AnimalList *m_dailyTable;
+    QTabWidget *m_pages;
+    QGroupBox *m_panel;
+    QLabel *m_panelAnimal, *m_panelTag;
+    QDateEdit *m_panelDate;
+    QSpinBox *m_panelVisits, *m_panelOccupancy;
+    QDoubleSpinBox *m_panelWeight;
+    QCheckBox *m_panelOnTest;
+    QCheckBox *m_filter;
+    QSpinBox *m_filterValue;
+    QDoubleSpinBox *m_targetWeight;
+    QSpinBox *m_misreadPercent;
+    ChartHost *m_weightChart;
+    ChartHost *m_consumptionChart;
+    QList<AnimalId> m_animals;
+    std::optional<AnimalId> m_animal;
+    QList<DailyRow> m_days;
+    std::optional<DailyRow> m_editing;  // the row the panel edits; none for a new row
+    bool m_panelNew = false;
+    FeedSummary m_feed;
+    WeightSummary m_weight;
+    PerformanceFit m_fit;
+    QHash<QString, QLabel *> m_figures;
+    std::optional<QPair<double, double>> m_fitRange;  // chosen with Best Fit Visible
+};
+
+} // namespace pondra::gui

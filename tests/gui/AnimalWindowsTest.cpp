@@ -1,0 +1,182 @@
+#include "../comms/SimProcess.h"
+#include "../reports/PdfText.h"
+#include "GuiTestSupport.h"
+#include "animals/AnimalDatabase.h"
+#include "animals/Performance.h"
+#include "animals/TestControl.h"
+#include "common/DayNumber.h"
+#include "gui/animals/AnimalPerformanceWindow.h"
+#include "gui/animals/AnimalList.h"
+#include "gui/animals/EventLogWindow.h"
+#include "gui/animals/TestControlWindow.h"
+#include "session/FarmSession.h"
+#include "transfer/AutomaticTransfer.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace pondra;
+using namespace pondra::gui;
+
+namespace {
+
+QDate yesterday() { return QDate::currentDate().addDays(-1); }
+
+// Two tag-reading scales whose yesterday's visits a transfer has brought into the animal database.
+class AnimalFarm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<FarmSession>(farm.settings(), CommandLine{});
+        session->start();
+        QSignalSpy finished(session.get(), &FarmSession::transferFinished);
+        ASSERT_NE(session->startTransfer(AutomaticTransferOptions(true, false)), nullptr);
+        ASSERT_TRUE(finished.wait(60000));
+        ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM EventLog")), 0);
+    }
+    AnimalDatabase &db() { return session->animals(); }
+    int count(const QString &sql, const QVariantList &values = {})
+    {
+        return db().value(sql, values, QStringLiteral("test")).toInt();
+    }
+    double conv() const { return session->settings().WeightUnits == QStringLiteral("kg") ? 1.0 : 2.2; }
+
+    test::SimProcess sim{{QStringLiteral("--scales"), QStringLiteral("1,2"), QStringLiteral("--visits"), QStringLiteral("30")}};
+    test::FarmFolder farm{sim.device()};
+    std::unique_ptr<FarmSession> session;
+    test::ScriptedDialogs dialogs;
+};
+
+TEST_F(AnimalFarm, TestControlCarriesATagChangeIntoDailyRowsAndEventsAndMovesAnAnimal)
+{
+    TestControlWindow window(*session, 1, nullptr);
+    ASSERT_FALSE(window.rows().isEmpty());
+    window.table().setCurrentRow(0);
+    const TagRow old = window.rows().at(0);
+    const int days = count(QStringLiteral("SELECT COUNT(*) FROM PigTable WHERE feeder = 1 AND tag = ?"), {old.tag});
+    const int visits = count(QStringLiteral("SELECT COUNT(*) FROM EventLog WHERE \"Pen No\" = 1 AND \"Tag No\" = ?"), {old.tag});
+    ASSERT_GT(days, 0);
+
+    TagRow changed = old;
+    changed.tag = QStringLiteral("555");
+    changed.animal = QStringLiteral("Gilt 7");
+    window.setPanel(changed);
+    dialogs.answers = {QMessageBox::Ok, QMessageBox::Ok};  // tag changed, animal changed
+    ASSERT_TRUE(window.post()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs.questionsAsked, (QStringList{QStringLiteral("Tag number changed"), QStringLiteral("Animal number changed")}));
+    const QString tag = QStringLiteral("000000000000555");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PigTable WHERE feeder = 1 AND tag = ? AND animal = 'Gilt 7'"), {tag}), days);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PigTable WHERE tag = ?"), {old.tag}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EventLog WHERE \"Pen No\" = 1 AND \"Tag No\" = ?"), {tag}), visits);
+
+    // Another animal's id is refused and nothing changes.
+    window.table().filterEdit().setText(QStringLiteral("555"));
+    ASSERT_EQ(window.table().shownRows().size(), 1) << "the list filters as the user types";
+    const int gilt = window.table().shownRows().at(0);
+    window.table().filterEdit().clear();
+    const int other = gilt == 0 ? 1 : 0;
+    window.table().setCurrentRow(other);
+    TagRow clash = window.rows().at(other);
+    clash.animal = QStringLiteral("Gilt 7");
+    window.setPanel(clash);
+    dialogs.answers = {QMessageBox::Ok};
+    EXPECT_FALSE(window.post());
+    EXPECT_EQ(dialogs.errors.value(0), QStringLiteral("Animal already exists"));
+
+    // Moving: a text that is no address changes nothing; an address moves the rows and events.
+    window.table().setCurrentRow(gilt);
+    dialogs.texts = {QStringLiteral("x2"), QStringLiteral("2")};
+    window.moveAnimal();
+    EXPECT_TRUE(dialogs.errors.value(1).endsWith(QStringLiteral(" Invalid Feeder number"))) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PigTable WHERE feeder = 1 AND animal = 'Gilt 7'")), days);
+    window.moveAnimal();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PigTable WHERE feeder = 2 AND animal = 'Gilt 7'")), days);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EventLog WHERE \"Pen No\" = 2 AND \"Tag No\" = ?"), {tag}), visits);
+    for (const TagRow &row : window.rows())
+        EXPECT_NE(row.tag, tag) << "the moved animal left the list";
+}
+
+TEST_F(AnimalFarm, AnimalPerformanceShowsACraftedAnimalsFiguresAndPrintsTheChosenSections)
+{
+    // On-test weighed days 1, 3 and 6 of 100.0, 104.0 and 110.0 kg, 3 kg eaten each day.
+    const QDate first = yesterday().addDays(-10);
+    postTagRow(db(), std::nullopt, {1, QStringLiteral("4242"), QStringLiteral("Crafted"), first, {}, {}});
+    const QList<QPair<int, int>> days{{0, 1000}, {2, 1040}, {5, 1100}};
+    for (const auto &[offset, weight] : days)
+        saveDailyRow(db(), std::nullopt, {1, QStringLiteral("Crafted"), QStringLiteral("4242"), first.addDays(offset), 0, 4, 900, weight, 1});
+    db().exec(QStringLiteral("UPDATE PigTable SET consumed = 3000 WHERE animal = 'Crafted'"), {}, QStringLiteral("PigTable"));
+
+    AnimalPerformanceWindow window(*session, 1, nullptr);
+    ASSERT_TRUE(window.showAnimal(QStringLiteral("Crafted")));
+    const QLocale locale;
+    EXPECT_EQ(window.figure(QStringLiteral("daysOnTest")), QStringLiteral("6"));
+    EXPECT_EQ(window.figure(QStringLiteral("recordedDays")), QStringLiteral("3"));
+    EXPECT_EQ(window.figure(QStringLiteral("totalVisits")), QStringLiteral("12"));
+    EXPECT_EQ(window.figure(QStringLiteral("totalOccupancy")), QStringLiteral("0:45:00"));
+    // The best-fit line through (1, 100), (3, 104), (6, 110) rises 2 kg a day.
+    EXPECT_EQ(window.figure(QStringLiteral("adg")), locale.toString(2.0 * conv(), 'f', 3));
+    EXPECT_EQ(window.figure(QStringLiteral("adfi")), locale.toString(3.0 * conv(), 'f', 3));
+    // Feed conversion: 3 kg a day over the weighed gain of 10 kg in 6 days.
+    EXPECT_EQ(window.figure(QStringLiteral("fcr")), locale.toString(1.8, 'f', 3));
+    ASSERT_EQ(window.days().size(), 3);
+
+    // Editing the newest day through the panel stores the weight in tenths of a kilogram and no feed.
+    window.dailyTable().setCurrentRow(0);
+    window.editRecord();
+    window.setPanelValues(first.addDays(5), 2, 120, 50.0, true);
+    ASSERT_TRUE(window.postPanel());
+    EXPECT_EQ(count(QStringLiteral("SELECT weight FROM PigTable WHERE animal = 'Crafted' AND date = ?"),
+                    {first.addDays(5).toString(Qt::ISODate)}),
+              qRound(500 / conv()));
+    EXPECT_EQ(count(QStringLiteral("SELECT consumed FROM PigTable WHERE animal = 'Crafted' AND date = ?"),
+                    {first.addDays(5).toString(Qt::ISODate)}),
+              0);
+    window.toggleRecord();
+    EXPECT_EQ(window.days().at(0).onTest, 0);
+
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full.pdf"));
+    window.report({true, true, false, false, true}).savePdf(full);
+    const QString text = test::pdfText(full);
+    for (const char *expected : {"Animal: Crafted", "Total Consumed:", "Feed Conversion:", "Days On Test:", "Occupancy"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    const QString dailyOnly = dir.filePath(QStringLiteral("daily.pdf"));
+    window.report({false, true, false, false, false}).savePdf(dailyOnly);
+    EXPECT_FALSE(test::pdfText(dailyOnly).contains(QLatin1String("Total Consumed:")));
+    EXPECT_TRUE(test::pdfText(dailyOnly).contains(QLatin1String("Visits")));
+}
+
+TEST_F(AnimalFarm, TheEventViewerListsADaysEventsOfOneAnimal)
+{
+    AnimalPerformanceWindow performance(*session, 1, nullptr);
+    ASSERT_FALSE(performance.days().isEmpty());
+    performance.dailyTable().setCurrentRow(0);
+    const DailyRow day = performance.days().at(0);
+    performance.zoomEvents();
+    EventLogWindow *events = EventLogWindow::instance();
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(EventLogWindow::zoomed());
+    EXPECT_EQ(events->events().size(), day.visits);
+    for (const LoggedEvent &event : events->events()) {
+        EXPECT_EQ(event.visit.tag, day.tag);
+        EXPECT_EQ(event.visit.penNo, 1);
+        EXPECT_EQ(DayNumber::toDate(DayNumber::fromScaleSeconds(event.visit.entryTime)), day.date);
+    }
+    delete events;
+
+    CommandContext context{*session, nullptr, ScaleSelection({2}), 2};
+    EventLogWindow::open(context);
+    events = EventLogWindow::instance();
+    ASSERT_NE(events, nullptr);
+    EXPECT_FALSE(EventLogWindow::zoomed());
+    events->setDateFilter(true, yesterday());
+    EXPECT_EQ(events->events().size(), count(QStringLiteral("SELECT COUNT(*) FROM EventLog WHERE \"Pen No\" = 2")));
+    events->setDateFilter(true, yesterday().addDays(-1));
+    EXPECT_TRUE(events->events().isEmpty());
+    delete events;
+}
+
+} // namespace
