@@ -44,7 +44,7 @@ TEST(CliTransfer, ExitStatusTellsWhetherEveryScaleTransferredOrTheRunCouldNotSta
 
     const ProcessResult unreadable = farm.transfer(sim.device());
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_TRUE(unreadable.err.contains("Scale 2 - Pen 2: FAILED: GetScaleProfileInfo failed")) << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains("Scale 2 - Pen 2: FAILED: Reading profile data failed")) << unreadable.err.toStdString();
     EXPECT_FALSE(unreadable.err.contains("Scale 1 "));
     EXPECT_EQ(farm.records().count(), 1);
 

@@ -208,13 +208,14 @@ void FarmSession::disconnect()
     m_connection->DisconnectScale();
 }
 
-SessionTransfer *FarmSession::startTransfer(const TransferOptions &options)
+SessionTransfer *FarmSession::startTransfer(const TransferOptions &options, Questions *questions)
 {
     if (m_transfer)
         return nullptr;
     m_transfer = std::make_unique<SessionTransfer>(m_state.scales, m_state.records, m_state.currentDataFile,
                                                    m_connection->settings(), options);
     connect(m_transfer.get(), &SessionTransfer::finished, this, &FarmSession::transferDone);
+    m_transfer->setQuestions(questions);
     m_transfer->start();
     return m_transfer.get();
 }

@@ -62,12 +62,14 @@ struct TransferResult {
     QStringList debugList;      // kept in debug mode only
     bool cancelled = false;
     bool connectionFailed = false;
+    bool notStarted = false;    // no connection for the first scale: no file was touched
     int merged = 0;             // records moved into the data file
     bool dataFileSaved = false;
 
     // Every scale that was to be read was transferred and every file was saved.
     bool complete() const;
     QList<ScaleOutcome> failed() const;  // scales failed or not reached
+    int transferred() const;             // scales transferred
 };
 
 } // namespace pondra
