@@ -11,13 +11,18 @@ Report scalePropertiesReport(const PrintedProperties &properties)
     if (!properties.dataFor.isEmpty())
         report.addLine(QCoreApplication::translate("ScalePropertiesReport", "Data for:  %1").arg(properties.dataFor));
     for (const PrintedProperties::Section &section : properties.sections) {
-        report.addSpace(2);
-        if (!section.title.isEmpty())
-            report.addLine(section.title);
+        // Several caption/value pairs a row keep the whole window on one page; the untitled
+        // identity section has short captions and takes three.
+        const qsizetype pairs = section.title.isEmpty() ? 3 : 2;
         QList<QStringList> rows;
-        for (const auto &[caption, value] : section.lines)
-            rows.append({caption, value});
-        report.addTable({}, rows, {70, 100});
+        for (qsizetype i = 0; i < section.lines.size(); i += pairs) {
+            QStringList row;
+            for (qsizetype j = i; j < qMin(i + pairs, section.lines.size()); ++j)
+                row << section.lines[j].first << section.lines[j].second;
+            rows.append(row);
+        }
+        const QList<qreal> widths = pairs == 3 ? QList<qreal>{33, 30, 33, 30, 33, 30} : QList<qreal>{62, 33, 62, 33};
+        report.addTable({section.title}, rows, widths);
     }
     return report;
 }
