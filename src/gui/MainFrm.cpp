@@ -11,6 +11,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/UserDialogs.h"
 #include "gui/WindowState.h"
+#include "gui/scale/ControllerStatusWindow.h"
 #include "gui/scale/TransferStatus.h"
 #include "session/SessionTransfer.h"
 #include "session/TransferSummary.h"
@@ -759,6 +760,8 @@ void TMainFrm::finishStartup()
     for (const QString &error : m_session->tableErrors())
         showError(error);
     ShowPendingAlarms();
+    if (state().settings.ShowControllerStatus)
+        (new ControllerStatusWindow(*m_session, this))->show();
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -4,6 +4,8 @@
 #include "common/DayNumber.h"
 #include "gui/MainFrm.h"
 #include "gui/framework/SettingsEditorPage.h"
+#include "common/DateFormat.h"
+#include "gui/scale/ControllerStatusWindow.h"
 #include "gui/scale/ScaleListEditor.h"
 #include "gui/scale/ScalePropertiesWindow.h"
 #include "gui/scale/TransferDataWindow.h"
@@ -27,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +367,49 @@ TEST(StartupTransfer, MissingDeviceSaysSoAndChangesNoFile)
     // Debug mode: one box with the whole account, its tag closed.
     ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs.errors.first().endsWith(QStringLiteral(" (Auto Transfer)")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControllerStatus, AfterTheStartupTransferShowsEachScalesDayConditionAndOpensIt)
+{
+    test::SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1,2"), QStringLiteral("--status"), QStringLiteral("2=0x30")});
+    test::FarmFolder farm(sim.device(), 2);
+    test::ScriptedDialogs dialogs;
+    TMainFrm frm(farm.settings(), CommandLine::parse({QStringLiteral("1")}));
+    frm.show();
+    ASSERT_TRUE(waitFor([&] { return frm.transferStatus() && !frm.transferRunning(); }));
+    EXPECT_EQ(frm.transferStatus()->text(), QStringLiteral("Transfer: 2 of 2 scales, 0 visits"));
+    auto *overview = frm.findChild<ControllerStatusWindow *>();
+    ASSERT_TRUE(overview);
+    overview->follower().flush();
+    QTreeWidget *table = overview->table();
+    ASSERT_EQ(table->topLevelItemCount(), 2);
+    EXPECT_EQ(table->topLevelItem(0)->text(1), shortDate(yesterday()));
+    EXPECT_EQ(table->topLevelItem(0)->text(2), QStringLiteral("OK"));
+    EXPECT_EQ(table->topLevelItem(1)->text(2), QStringLiteral("Limp Mode;Proximity Switch Fail (48)"));
+    EXPECT_EQ(table->topLevelItem(1)->text(3), QStringLiteral("Direct"));
+    overview->openScale(1);
+    auto *properties = frm.findChild<ScalePropertiesWindow *>();
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->scale().Number, 2);
+    // The transfer's alarm for scale 2 waits for the next start.
+    QFile alarms(farm.dir.filePath(QStringLiteral("Exceptions.txt")));
+    EXPECT_TRUE(alarms.exists());
+}
+
+TEST(ControllerStatus, NotShownWhenSwitchedOff)
+{
+    test::FarmFolder farm(QString(), 1);
+    QSettings(farm.settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("ShowControllerStatus"), false);
+    test::ScriptedDialogs dialogs;
+    TMainFrm frm(farm.settings(), CommandLine{});
+    frm.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm.findChild<ControllerStatusWindow *>(), nullptr);
 }
 
 } // namespace

@@ -227,6 +227,10 @@ void FarmSession::transferDone()
     m_state.records = outcome.records;
     try {
         m_state.scales.LoadFromRecords(m_state.records);
+        // What each scale reported of itself, for the controller status overview.
+        for (const ScaleOutcome &scale : outcome.result.scales)
+            if (const int index = m_state.scales.IndexOfNumber(scale.number); index >= 0 && scale.state == ScaleOutcome::Transferred)
+                m_state.scales[index].LastStatus = scale.statusBits;
         m_state.scales.SaveToIni(m_state.currentConfigFile);
     } catch (const Error &e) {
         outcome.notices << e.message();

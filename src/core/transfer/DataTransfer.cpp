@@ -195,8 +195,10 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
     if (!reader.readInfo(scale, statusBits)) {
         m_failure = true;
         outcome.reason = TransferText::failed(TransferText::ReadingSettings);
-    } else if (const QString line = exceptionLine(scale, statusBits); !line.isEmpty()) {
-        m_result.exceptions << line;
+    } else {
+        outcome.statusBits = statusBits;
+        if (const QString line = exceptionLine(scale, statusBits); !line.isEmpty())
+            m_result.exceptions << line;
     }
 
     bool complete = false;

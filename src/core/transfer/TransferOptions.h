@@ -53,6 +53,7 @@ struct ScaleOutcome {
     State state = NotReached;
     QString reason;        // why it failed: the step that failed, or the error met
     qint64 events = 0;     // visit events read from its log
+    quint8 statusBits = 0; // the condition bits the scale reported
 };
 
 struct TransferResult {
