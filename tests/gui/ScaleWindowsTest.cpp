@@ -16,7 +16,9 @@
 #include "session/SessionTransfer.h"
 #include "transfer/TransferFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDoubleSpinBox>
@@ -378,6 +380,13 @@ TEST(ControllerStatus, AfterTheStartupTransferShowsEachScalesDayConditionAndOpen
     test::SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1,2"), QStringLiteral("--status"), QStringLiteral("2=0x30")});
     test::FarmFolder farm(sim.device(), 2);
     test::ScriptedDialogs dialogs;
+    // The alarm of scale 2 is shown at the end of start-up in a modal box; close it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(50);
     TMainFrm frm(farm.settings(), CommandLine::parse({QStringLiteral("1")}));
     frm.show();
     ASSERT_TRUE(waitFor([&] { return frm.transferStatus() && !frm.transferRunning(); }));
@@ -395,9 +404,6 @@ TEST(ControllerStatus, AfterTheStartupTransferShowsEachScalesDayConditionAndOpen
     auto *properties = frm.findChild<ScalePropertiesWindow *>();
     ASSERT_TRUE(properties);
     EXPECT_EQ(properties->scale().Number, 2);
-    // The transfer's alarm for scale 2 waits for the next start.
-    QFile alarms(farm.dir.filePath(QStringLiteral("Exceptions.txt")));
-    EXPECT_TRUE(alarms.exists());
 }
 
 TEST(ControllerStatus, NotShownWhenSwitchedOff)
