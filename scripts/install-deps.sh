@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 libsqlite3-dev gettext poppler-utils
   xvfb xauth
+  time
 )
 
 missing=()

@@ -35,6 +35,7 @@ struct Run {
     CliContext &ctx;
     QStringList args;  // after COMMAND
     std::unique_ptr<QSettings> settings;
+    AppSettings user;  // read once from `settings`
     AnimalDatabase db;
 
     bool has(const char *name) const { return parser.isSet(QLatin1String(name)); }
@@ -67,9 +68,10 @@ struct Run {
     }
     double conv() const
     {
-        const QString units = has("units") ? text("units")
-                                           : settings->value(QLatin1String(SettingsKeys::WeightUnits), QStringLiteral("lbs")).toString();
-        if (units != QLatin1String("kg") && units != QLatin1String("lbs") && has("units"))
+        if (!has("units"))
+            return user.weightFactor();
+        const QString units = text("units");
+        if (units != QLatin1String("kg") && units != QLatin1String("lbs"))
             throw badOption(QStringLiteral("units"), QStringLiteral("must be kg or lbs"));
         return Units::weightFactor(units);
     }
@@ -397,10 +399,11 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
     if (!parser.isSet(QStringLiteral("db")))
         throw Error(QStringLiteral("--db FOLDER is needed: the folder of the animal tables"));
 
-    Run state{parser, ctx, positional.mid(1), nullptr, {}};
+    Run state{parser, ctx, positional.mid(1), nullptr, {}, {}};
     state.settings = parser.isSet(QStringLiteral("settings"))
         ? std::make_unique<QSettings>(parser.value(QStringLiteral("settings")), QSettings::IniFormat)
         : openUserSettings();
+    state.user = LoadSettings(*state.settings);
     state.db.SetAnimalDataPath(parser.value(QStringLiteral("db")), false);
     return command->second(state);
 }

@@ -1,12 +1,16 @@
-// pondra-cli commands on scale data files: dump, info, copy, export, demo-farm.
+// pondra-cli commands on scale data files: dump, info, copy, export, merge, extract,
+// delete-days, demo-farm.
 #include "CliCommand.h"
 #include "SettingGroups.h"
 
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
 #include "demo/DemoFarm.h"
+#include "common/Interaction.h"
 #include "model/ScaleRecords.h"
+#include "utilities/DataUtilities.h"
 
 #include <QFile>
 #include <QMap>
@@ -33,6 +37,9 @@ QString load(TScaleRecords &records, const QString &fileName)
     }
     return {};
 }
+
+// A file's scales as its records name them; the file stands alone, without a configuration.
+TScaleList scalesOfFile(const TScaleRecords &records) { return utilities::scalesOfRecords(records); }
 
 // The positional arguments when there are exactly `count` of them.
 std::optional<QStringList> positional(const QCommandLineParser &parser, CliContext &ctx, int count)
@@ -284,6 +291,7 @@ int runCopy(const QCommandLineParser &parser, CliContext &ctx)
         return ExitCannotStart;
     TScaleRecords records;
     const QString damage = load(records, args->at(0));
+    const DataFileLock lock(args->at(1));
     const QString kept = records.SaveToFile(args->at(1));
     ctx.out << "Saved " << records.count() << " records to " << args->at(1) << '\n';
     if (!kept.isEmpty())
@@ -292,6 +300,44 @@ int runCopy(const QCommandLineParser &parser, CliContext &ctx)
         return ExitOk;
     ctx.err << "pondra-cli copy: " << damage << " Only these records were saved.\n";
     return ExitFailure;
+}
+
+// ---- the choice of days of merge, extract, export and delete-days ----
+
+// --scale N chooses every day of scale N, --day N:YYYY-MM-DD one day of it. Nothing when neither
+// is given.
+std::optional<utilities::DayChoice> dayChoice(const QCommandLineParser &parser, const TScaleRecords &records)
+{
+    const QStringList scales = parser.values(QStringLiteral("scale"));
+    const QStringList days = parser.values(QStringLiteral("day"));
+    if (scales.isEmpty() && days.isEmpty())
+        return std::nullopt;
+    utilities::DayChoice choice;
+    for (const QString &text : scales) {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("--scale %1: a scale number is expected").arg(text));
+        choice.chooseAll(number, records);
+    }
+    for (const QString &text : days) {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int number = text.left(colon).toInt(&ok);
+        const QDate date = QDate::fromString(text.mid(colon + 1), Qt::ISODate);
+        if (colon < 0 || !ok || !date.isValid())
+            throw Error(QStringLiteral("--day %1: SCALE:YYYY-MM-DD is expected").arg(text));
+        choice.choose(number, DayNumber::wholeDay(DayNumber::fromDate(date)));
+    }
+    return choice;
+}
+
+utilities::DayChoice requiredChoice(const QCommandLineParser &parser, const TScaleRecords &records)
+{
+    auto choice = dayChoice(parser, records);
+    if (!choice)
+        throw Error(QStringLiteral("Choose the days with --scale N or --day N:YYYY-MM-DD."));
+    return *choice;
 }
 
 // ---- export ----
@@ -310,11 +356,79 @@ int runExport(const QCommandLineParser &parser, CliContext &ctx)
         return ExitCannotStart;
     TScaleRecords records;
     const QString damage = load(records, args->at(0));
-    records.ExportText(args->at(1), *groups, parser.isSet(QStringLiteral("all")));
+    if (const auto choice = dayChoice(parser, records))
+        utilities::exportDays(records, scalesOfFile(records), *choice, args->at(1), *groups);
+    else
+        records.ExportText(args->at(1), *groups, parser.isSet(QStringLiteral("all")));
     if (damage.isEmpty())
         return ExitOk;
     ctx.err << "pondra-cli export: " << damage << '\n';
     return ExitFailure;
+}
+
+// ---- merge, extract, delete-days ----
+
+int runMerge(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 2);
+    if (!args)
+        return ExitCannotStart;
+    TScaleRecords records, incoming;
+    if (QFile::exists(args->at(0))) {
+        const QString targetDamage = load(records, args->at(0));
+        if (!targetDamage.isEmpty()) {
+            ctx.err << "pondra-cli merge: " << targetDamage << " Nothing was merged.\n";
+            return ExitFailure;
+        }
+    }
+    const QString damage = load(incoming, args->at(1));
+    const utilities::DayChoice choice = requiredChoice(parser, incoming);
+    Progress progress;
+    const auto result = utilities::mergeDays(records, scalesOfFile(records), incoming, choice, progress);
+    records.SaveToFile(args->at(0));
+    ctx.out << "Merged " << result.added << " records into " << args->at(0) << "; " << result.dropped
+            << " days already there were kept\n";
+    for (auto it = result.numbers.cbegin(); it != result.numbers.cend(); ++it)
+        if (it.key() != it.value())
+            ctx.out << "Scale " << it.key() << " of " << args->at(1) << " became scale " << it.value() << '\n';
+    if (damage.isEmpty())
+        return ExitOk;
+    ctx.err << "pondra-cli merge: " << damage << '\n';
+    return ExitFailure;
+}
+
+int runExtract(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 2);
+    if (!args)
+        return ExitCannotStart;
+    TScaleRecords records;
+    const QString damage = load(records, args->at(0));
+    const utilities::DayChoice choice = requiredChoice(parser, records);
+    const int written = utilities::extractDays(records, scalesOfFile(records), choice, args->at(1));
+    ctx.out << "Extracted " << written << " records to " << args->at(1) << '\n';
+    if (damage.isEmpty())
+        return ExitOk;
+    ctx.err << "pondra-cli extract: " << damage << '\n';
+    return ExitFailure;
+}
+
+int runDeleteDays(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const auto args = positional(parser, ctx, 1);
+    if (!args)
+        return ExitCannotStart;
+    TScaleRecords records;
+    const QString damage = load(records, args->at(0));
+    if (!damage.isEmpty()) {
+        ctx.err << "pondra-cli delete-days: " << damage << " Nothing was deleted.\n";
+        return ExitFailure;
+    }
+    const int removed = utilities::deleteDays(records, requiredChoice(parser, records));
+    if (removed > 0)
+        records.SaveToFile(args->at(0));
+    ctx.out << "Deleted " << removed << " records from " << args->at(0) << '\n';
+    return ExitOk;
 }
 
 // ---- demo-farm ----
@@ -339,6 +453,14 @@ void declareFile(QCommandLineParser &parser)
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The scale data file."));
 }
 
+void declareChoice(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("scale"), QStringLiteral("Choose every day of scale N (repeatable)."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("day"), QStringLiteral("Choose one day of a scale (repeatable)."),
+                      QStringLiteral("N:YYYY-MM-DD")});
+}
+
 const bool registered = [] {
     registerCommand({QStringLiteral("dump"), QStringLiteral("Every record of a data file as JSON"), declareFile, runDump});
     registerCommand({QStringLiteral("info"), QStringLiteral("A summary of a data file per scale"), declareFile, runInfo});
@@ -359,10 +481,33 @@ const bool registered = [] {
                                                           "256 group data."),
                                            QStringLiteral("MASK")});
                          parser.addOption({QStringLiteral("all"),
-                                           QStringLiteral("Write every record (otherwise only selected records, "
-                                                          "and a file just loaded has none).")});
+                                           QStringLiteral("Write every record (otherwise only the days chosen "
+                                                          "with --scale and --day).")});
+                         declareChoice(parser);
                      },
                      runExport});
+    registerCommand({QStringLiteral("merge"),
+                     QStringLiteral("Merges chosen days of another data file into a data file (a day it "
+                                    "already holds is kept)"),
+                     [](QCommandLineParser &parser) {
+                         declareFile(parser);
+                         parser.addPositionalArgument(QStringLiteral("OTHER"), QStringLiteral("The file to merge in."));
+                         declareChoice(parser);
+                     },
+                     runMerge});
+    registerCommand({QStringLiteral("extract"), QStringLiteral("Writes chosen days of a data file into a new data file"),
+                     [](QCommandLineParser &parser) {
+                         declareFile(parser);
+                         parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The data file to write."));
+                         declareChoice(parser);
+                     },
+                     runExtract});
+    registerCommand({QStringLiteral("delete-days"), QStringLiteral("Deletes chosen days from a data file"),
+                     [](QCommandLineParser &parser) {
+                         declareFile(parser);
+                         declareChoice(parser);
+                     },
+                     runDeleteDays});
     registerCommand({QStringLiteral("demo-farm"),
                      QStringLiteral("Writes a demo farm: SorvikConfig.ini and SorvikData.pnd"),
                      [](QCommandLineParser &parser) {

@@ -39,6 +39,7 @@ struct ReportInput {
     QString configFile;
     TScaleRecords dataFile;
     TScaleList scales;
+    AppSettings user;  // the user's settings, read once
     DisplayUnits units;
     double today = 0.0;
 
@@ -152,8 +153,7 @@ QString withNotes(const TextTable &table, const QStringList &notes)
 QString distribution(const ReportInput &in)
 {
     DistributionChoices choices;
-    const double binSize = openUserSettings()->value(QLatin1String(SettingsKeys::DistFormBinSize), 10.0).toDouble();
-    choices.barWidth = intOption(in, "bar-width", initialBarWidth(binSize, in.units.weightFactor), 1,
+    choices.barWidth = intOption(in, "bar-width", initialBarWidth(in.user.DistFormBinSize, in.units.weightFactor), 1,
                                  largestBarWidth(in.units.weightFactor));
     choices.dataType = choiceOption(in, "data-type", {QStringLiteral("inventory"), QStringLiteral("percentage"),
                                                       QStringLiteral("hits")}, DistributionChoices::Inventory);
@@ -399,17 +399,13 @@ TScaleList selectScales(const TScaleList &all, const TScaleRecords &records, con
     return ScaleSelection(numbers).collectStrict(all, records, in.configFile);
 }
 
-DisplayUnits unitsOf(const QCommandLineParser &parser)
+DisplayUnits unitsOf(const QCommandLineParser &parser, const AppSettings &user)
 {
-    const auto userSettings = openUserSettings();
-    const QSettings &settings = *userSettings;
-    const QString weight = parser.isSet(QStringLiteral("weight-units"))
-        ? parser.value(QStringLiteral("weight-units"))
-        : settings.value(QLatin1String(SettingsKeys::WeightUnits), QStringLiteral("lbs")).toString();
-    const QString water = parser.isSet(QStringLiteral("water-units"))
-        ? parser.value(QStringLiteral("water-units"))
-        : settings.value(QLatin1String(SettingsKeys::WaterUnits), QStringLiteral("Gallons")).toString();
-    int temperature = settings.value(QLatin1String(SettingsKeys::TempUnits), 0).toInt();
+    const QString weight = parser.isSet(QStringLiteral("weight-units")) ? parser.value(QStringLiteral("weight-units"))
+                                                                         : user.WeightUnits;
+    const QString water = parser.isSet(QStringLiteral("water-units")) ? parser.value(QStringLiteral("water-units"))
+                                                                       : user.WaterUnits;
+    int temperature = user.TempUnits;
     if (parser.isSet(QStringLiteral("temp-units"))) {
         const QString text = parser.value(QStringLiteral("temp-units")).toLower();
         if (text != QLatin1String("f") && text != QLatin1String("c"))
@@ -477,7 +473,9 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
         ctx.err << "pondra-cli report: --config and --data are required\n";
         return ExitCannotStart;
     }
-    ReportInput in{parser, parser.value(QStringLiteral("config")), {}, {}, unitsOf(parser), DayNumber::today()};
+    ReportInput in{parser, parser.value(QStringLiteral("config")), {}, {}, LoadSettings(*openUserSettings()), {},
+                   DayNumber::today()};
+    in.units = unitsOf(parser, in.user);
     in.today = dayOption(in, "today", in.today);
     if (!QFile::exists(in.configFile))
         throw Error(QStringLiteral("The configuration file \"%1\" does not exist.").arg(in.configFile));

@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include "animals/AnimalDatabase.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
 #include "common/Interaction.h"
 #include "settings/AppSettings.h"
@@ -11,6 +12,8 @@
 
 #include <QFileInfo>
 #include <QSettings>
+
+#include <optional>
 
 namespace pondra::cli {
 
@@ -125,6 +128,14 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
         }
     }
 
+    // From reading the data file to writing the configuration, no other run writes them.
+    std::optional<DataFileLock> lock;
+    try {
+        lock.emplace(dataFile);
+    } catch (const Error &e) {
+        ctx.err << "pondra-cli transfer: " << e.message() << '\n';
+        return ExitCannotStart;
+    }
     TScaleRecords records;
     try {
         records.LoadFromFile(dataFile);

@@ -40,14 +40,23 @@ void CopyGridText(const QAbstractItemModel &table, const QString &fileName)
         analysis::saveGridText(text, fileName);
 }
 
-void CopyChart(QCustomPlot &chart, const QString &fileName)
+QImage chartImage(QCustomPlot &chart, const QSize &size)
 {
-    QImage image(chart.size(), QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QCPPainter painter(&image);
         chart.toPainter(&painter, image.width(), image.height());
     }
+    // Drawing at another size leaves the layout of that size behind; the widget's own comes back.
+    if (size != chart.size())
+        chart.replot();
+    return image;
+}
+
+void CopyChart(QCustomPlot &chart, const QString &fileName)
+{
+    const QImage image = chartImage(chart, chart.size());
     if (fileName.isEmpty()) {
         QApplication::clipboard()->setImage(image);
         return;

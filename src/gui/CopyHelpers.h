@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class QAbstractItemModel;
@@ -17,5 +18,8 @@ void CopyGridText(const QAbstractItemModel &table, const QString &fileName = {})
 // A chart drawn on a white background, saved as a bitmap file (BMP, or the format the file's
 // extension names) or put on the clipboard as an image.
 void CopyChart(QCustomPlot &chart, const QString &fileName = {});
+
+// The chart drawn on a white background at `size` (its layout follows the size).
+QImage chartImage(QCustomPlot &chart, const QSize &size);
 
 } // namespace pondra::gui

@@ -143,7 +143,6 @@ QTreeWidgetItem *InsertScale(QTreeWidget &tree, const TScale &scale, int index, 
 void BuildTree(QTreeWidget &tree, const TScaleList &scales, const TScaleRecords &records, double weightFactor)
 {
     tree.setColumnCount(5);
-    tree.setHeaderLabels(app::treeHeaders());
     tree.clear();
     for (int i = 0; i < scales.count(); ++i)
         InsertScale(tree, scales.at(i), i, records, weightFactor);

@@ -3,6 +3,7 @@
 #include "app/FileRules.h"
 #include "app/LocationRules.h"
 #include "common/Error.h"
+#include "common/Units.h"
 #include "gui/AboutDialog.h"
 #include "gui/ExceptionsDialog.h"
 #include "gui/HelpWindow.h"
@@ -23,6 +24,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QSet>
+#include <QTreeWidgetItemIterator>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -68,35 +72,35 @@ const CommandInfo Commands[] = {
     {Command::TableRepair, QT_TR_NOOP("Table Repair"), NoKey, NoIcon},
     {Command::Disconnect, QT_TR_NOOP("&Disconnect"), NoKey, NoIcon},
     {Command::Exit, QT_TR_NOOP("E&xit"), QKeySequence::Quit, NoIcon},
-    {Command::TagTable, QT_TR_NOOP("Tag Table"), NoKey, NoIcon},
-    {Command::AnimalPerformance, QT_TR_NOOP("Animal Performance"), NoKey, NoIcon},
-    {Command::EventData, QT_TR_NOOP("Event Data"), NoKey, NoIcon},
-    {Command::RemoteAccess, QT_TR_NOOP("Remote Access"), NoKey, NoIcon},
-    {Command::Activity, QT_TR_NOOP("Activity"), NoKey, NoIcon},
-    {Command::DistributionChart, QT_TR_NOOP("Distribution Chart"), NoKey, int(IconKind::Distribution)},
-    {Command::GrowthChart, QT_TR_NOOP("Growth Chart"), NoKey, int(IconKind::Growth)},
-    {Command::LastWeightReport, QT_TR_NOOP("Last Weight Report"), NoKey, NoIcon},
-    {Command::RoomMonitor, QT_TR_NOOP("Room Monitor"), NoKey, NoIcon},
-    {Command::DailySummary, QT_TR_NOOP("Daily Summary"), NoKey, int(IconKind::DailySummary)},
-    {Command::Traffic, QT_TR_NOOP("Traffic"), NoKey, NoIcon},
-    {Command::Inventory, QT_TR_NOOP("Inventory"), NoKey, NoIcon},
-    {Command::MarketPredictor, QT_TR_NOOP("Market Predictor"), NoKey, int(IconKind::MarketPredictor)},
-    {Command::PhaseFeedPredictor, QT_TR_NOOP("Phase Feed Predictor"), NoKey, int(IconKind::PhaseFeed)},
-    {Command::DataViewer, QT_TR_NOOP("Data Viewer"), NoKey, NoIcon},
-    {Command::Notes, QT_TR_NOOP("Notes"), NoKey, int(IconKind::Notes)},
-    {Command::ScaleProperties, QT_TR_NOOP("Scale Properties"), NoKey, int(IconKind::Properties)},
-    {Command::NewScale, QT_TR_NOOP("Scale"), NoKey, int(IconKind::Scale)},
-    {Command::NewSite, QT_TR_NOOP("Site"), NoKey, int(IconKind::Site)},
-    {Command::NewBarn, QT_TR_NOOP("Barn"), NoKey, int(IconKind::Barn)},
-    {Command::NewRoom, QT_TR_NOOP("Room"), NoKey, int(IconKind::Room)},
-    {Command::NewPen, QT_TR_NOOP("Pen"), NoKey, int(IconKind::Pen)},
-    {Command::Delete, QT_TR_NOOP("Delete"), QKeySequence::Delete, NoIcon},
-    {Command::Commtest, QT_TR_NOOP("Commtest"), NoKey, NoIcon},
-    {Command::Options, QT_TR_NOOP("Options..."), NoKey, NoIcon},
-    {Command::HelpContents, QT_TR_NOOP("Contents"), QKeySequence::HelpContents, NoIcon},
-    {Command::HelpIndex, QT_TR_NOOP("Index"), NoKey, NoIcon},
-    {Command::About, QT_TR_NOOP("About"), NoKey, NoIcon},
-    {Command::EditAllScales, QT_TR_NOOP("Edit All Scales..."), NoKey, NoIcon},
+    {Command::TagTable, QT_TR_NOOP("&Tag Table"), NoKey, NoIcon},
+    {Command::AnimalPerformance, QT_TR_NOOP("Animal &Performance"), NoKey, NoIcon},
+    {Command::EventData, QT_TR_NOOP("&Event Data"), NoKey, NoIcon},
+    {Command::RemoteAccess, QT_TR_NOOP("Remote A&ccess"), NoKey, NoIcon},
+    {Command::Activity, QT_TR_NOOP("Ac&tivity"), NoKey, NoIcon},
+    {Command::DistributionChart, QT_TR_NOOP("&Distribution Chart"), NoKey, int(IconKind::Distribution)},
+    {Command::GrowthChart, QT_TR_NOOP("&Growth Chart"), NoKey, int(IconKind::Growth)},
+    {Command::LastWeightReport, QT_TR_NOOP("&Last Weight Report"), NoKey, NoIcon},
+    {Command::RoomMonitor, QT_TR_NOOP("Room &Monitor"), NoKey, NoIcon},
+    {Command::DailySummary, QT_TR_NOOP("Daily &Summary"), NoKey, int(IconKind::DailySummary)},
+    {Command::Traffic, QT_TR_NOOP("T&raffic"), NoKey, NoIcon},
+    {Command::Inventory, QT_TR_NOOP("&Inventory"), NoKey, NoIcon},
+    {Command::MarketPredictor, QT_TR_NOOP("Mar&ket Predictor"), NoKey, int(IconKind::MarketPredictor)},
+    {Command::PhaseFeedPredictor, QT_TR_NOOP("&Phase Feed Predictor"), NoKey, int(IconKind::PhaseFeed)},
+    {Command::DataViewer, QT_TR_NOOP("Data &Viewer"), NoKey, NoIcon},
+    {Command::Notes, QT_TR_NOOP("&Notes"), NoKey, int(IconKind::Notes)},
+    {Command::ScaleProperties, QT_TR_NOOP("Scale &Properties"), NoKey, int(IconKind::Properties)},
+    {Command::NewScale, QT_TR_NOOP("&Scale"), NoKey, int(IconKind::Scale)},
+    {Command::NewSite, QT_TR_NOOP("S&ite"), NoKey, int(IconKind::Site)},
+    {Command::NewBarn, QT_TR_NOOP("&Barn"), NoKey, int(IconKind::Barn)},
+    {Command::NewRoom, QT_TR_NOOP("&Room"), NoKey, int(IconKind::Room)},
+    {Command::NewPen, QT_TR_NOOP("P&en"), NoKey, int(IconKind::Pen)},
+    {Command::Delete, QT_TR_NOOP("&Delete"), QKeySequence::Delete, NoIcon},
+    {Command::Commtest, QT_TR_NOOP("&Commtest"), NoKey, NoIcon},
+    {Command::Options, QT_TR_NOOP("&Options..."), NoKey, NoIcon},
+    {Command::HelpContents, QT_TR_NOOP("&Contents"), QKeySequence::HelpContents, NoIcon},
+    {Command::HelpIndex, QT_TR_NOOP("&Index"), NoKey, NoIcon},
+    {Command::About, QT_TR_NOOP("&About"), NoKey, NoIcon},
+    {Command::EditAllScales, QT_TR_NOOP("Edit A&ll Scales..."), NoKey, NoIcon},
 };
 static_assert(std::size(Commands) == size_t(Command::Count));
 
@@ -109,9 +113,9 @@ const char *const MenuDeleteData = QT_TR_NOOP("Delete Data");
 const char *const MenuIndAnimal = QT_TR_NOOP("Ind. Animal");
 const char *const MenuOther = QT_TR_NOOP("Other");
 const char *const MenuReports = QT_TR_NOOP("&Reports");
-const char *const MenuAnimal = QT_TR_NOOP("Animal");
+const char *const MenuAnimal = QT_TR_NOOP("&Animal");
 const char *const MenuSetup = QT_TR_NOOP("&Setup");
-const char *const MenuNew = QT_TR_NOOP("New");
+const char *const MenuNew = QT_TR_NOOP("&New");
 const char *const MenuHelp = QT_TR_NOOP("&Help");
 const char *const PopupProperties = QT_TR_NOOP("Properties");
 const char *const PopupPhaseFeed = QT_TR_NOOP("Phase Feed");
@@ -190,6 +194,7 @@ void TMainFrm::createMenus()
     auto menu = [this](QMenu *parentMenu, const char *title) {
         QMenu *m = parentMenu ? parentMenu->addMenu(QString()) : menuBar()->addMenu(QString());
         m->setProperty("sourceTitle", QByteArray(title));
+        m->setToolTipsVisible(true);
         m_menus.append(m);
         return m;
     };
@@ -241,6 +246,7 @@ void TMainFrm::createMenus()
 
     // The tree's pop-up menu carries the same commands.
     m_popup = new QMenu(this);
+    m_popup->setToolTipsVisible(true);
     add(m_popup, {Command::TransferData});
     m_popup->addSeparator();
     add(m_popup, {Command::TagTable, Command::AnimalPerformance, Command::EventData, Command::RemoteAccess,
@@ -302,9 +308,8 @@ void TMainFrm::retranslateUi()
     m_popupPhaseFeed->setText(tr(PopupPhaseFeed));
     for (QMenu *m : m_menus)
         m->setTitle(tr(m->property("sourceTitle").toByteArray().constData()));
-    m_tree->setHeaderLabels(app::treeHeaders());
-    setWindowTitle(state().caption());
     UpdateStatusBar();
+    fitToolBar();
 }
 
 void TMainFrm::changeEvent(QEvent *event)
@@ -352,6 +357,7 @@ void TMainFrm::connectSession()
         if (!m_treeIsCurrent)
             BuildTree();
         UpdateMenus();
+        updateTitle();
     };
     connect(m_session.get(), &FarmSession::scalesChanged, this, rebuild);
     connect(m_session.get(), &FarmSession::recordsChanged, this, rebuild);
@@ -407,7 +413,18 @@ TScaleList TMainFrm::CollectScales()
 
 void TMainFrm::BuildTree()
 {
+    // The user's selection outlives a rebuild (after a transfer, a new language, new units).
+    QSet<QStringList> selected;
+    for (const QTreeWidgetItem *node : m_tree->selectedItems())
+        selected.insert(LocationTree::ancestorTexts(node) << node->text(0));
+    const QSignalBlocker quiet(m_tree);
     LocationTree::BuildTree(*m_tree, state().scales, state().records, state().settings.weightFactor());
+    m_tree->setHeaderLabels(app::treeHeaders(Units::weightUnitName(state().settings.WeightUnits)));
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (selected.contains(LocationTree::ancestorTexts(*it) << (*it)->text(0))) {
+            (*it)->setSelected(true);
+            m_tree->setCurrentItem(*it, 0, QItemSelectionModel::NoUpdate);
+        }
 }
 
 void TMainFrm::UpdateMenus()
@@ -457,6 +474,38 @@ void TMainFrm::UpdateMenus()
     set(Command::Disconnect, state().scales.link().Connected);
     m_popupProperties->setEnabled(action(Command::ScaleProperties)->isEnabled());
     m_popupPhaseFeed->setEnabled(action(Command::PhaseFeedPredictor)->isEnabled());
+    for (size_t i = 0; i < m_actions.size(); ++i)
+        explainState(m_actions[i], Command(i));
+    explainState(m_popupProperties, Command::ScaleProperties);
+    explainState(m_popupPhaseFeed, Command::PhaseFeedPredictor);
+}
+
+QString TMainFrm::disabledReason(Command command) const
+{
+    if (!available(command))
+        return tr("Not available in this version");
+    switch (command) {
+    case Command::TransferData:
+        return tr("Open the default data file to transfer its scales");
+    case Command::OpenDefault:
+    case Command::SetCurrentAsDefault:
+        return tr("The default data file is open");
+    case Command::NewScale:
+        return tr("Select the location the scale stands in");
+    case Command::Delete:
+        return tr("Select one scale or an empty location");
+    case Command::Disconnect:
+        return tr("No scale is connected");
+    default:
+        return tr("Select one scale");
+    }
+}
+
+void TMainFrm::explainState(QAction *shown, Command command) const
+{
+    // A disabled command says what it needs, in its tool tip.
+    const QString text = shown->text().remove(QLatin1Char('&'));
+    shown->setToolTip(shown->isEnabled() ? text : tr("%1: %2").arg(text, disabledReason(command)));
 }
 
 void TMainFrm::disableScaleCommands()
@@ -479,8 +528,25 @@ void TMainFrm::UpdateStatusBar()
         kind = tr("Modem");
     m_panels[1]->setText(kind);
     m_panels[2]->setText(QFileInfo(state().currentDataFile).absoluteFilePath());
-    setWindowTitle(state().caption());
+    updateTitle();
     action(Command::Disconnect)->setEnabled(link.Connected);
+}
+
+void TMainFrm::updateTitle()
+{
+    setWindowTitle(QFileInfo(state().currentDataFile).fileName() + QStringLiteral("[*] - ") + state().caption());
+    setWindowModified(state().records.Modified());
+}
+
+void TMainFrm::fitToolBar()
+{
+    // Every tool button stays in sight in every language: a window narrower than the tool bar
+    // grows, as far as the screen allows.
+    const QToolBar *bar = findChild<QToolBar *>(QStringLiteral("ToolBar"));
+    const int wanted = bar->sizeHint().width() + 16;
+    const int room = screen() ? screen()->availableGeometry().width() : wanted;
+    if (width() < wanted)
+        resize(qMin(wanted, room), height());
 }
 
 void TMainFrm::RefreshData()
@@ -515,7 +581,13 @@ void TMainFrm::fileOpenDefault()
 void TMainFrm::openWith(const std::function<QString()> &open)
 {
     // The session announces even a failed read, so no node names a scale that is gone.
-    const QString error = open();
+    QString error;
+    try {
+        error = open();
+    } catch (const Error &e) {
+        showError(e.message());
+        return;
+    }
     if (!error.isEmpty())
         showError(error);
     for (const QString &tableError : m_session->tableErrors())
@@ -634,10 +706,13 @@ void TMainFrm::deleteNode()
     if (!node)
         return;
     if (LocationTree::isScale(node)) {
-        if (dialogs().question(this, tr("Confirm"), tr("Delete Scale?  This will delete the scale and all associated data."),
+        const TScale &scale = state().scales.at(LocationTree::scaleIndex(node));
+        if (dialogs().question(this, tr("Confirm"),
+                               tr("Delete the scale \"%1\"?  This will delete the scale and all associated data.")
+                                   .arg(scale.Description),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
-        const int number = state().scales.at(LocationTree::scaleIndex(node)).Number;
+        const int number = scale.Number;
         delete node;
         try {
             m_session->deleteScale(number);  // the tree is rebuilt from the list that is left
@@ -674,7 +749,6 @@ void TMainFrm::showOptions()
     m_session->applySettings(settings);
     BuildTree();
     UpdateMenus();
-    disableScaleCommands();
 }
 
 void TMainFrm::showHelp(bool index) { HelpWindow::show(this, index ? QStringLiteral("index") : QString()); }

@@ -76,6 +76,10 @@ private:
     void createToolBar();
     void createStatusBar();
     void retranslateUi();
+    void updateTitle();
+    QString disabledReason(Command command) const;
+    void explainState(QAction *shown, Command command) const;
+    void fitToolBar();
     void connectCommands();
     void connectSession();
     void startupRoutines();

@@ -12,6 +12,7 @@
 #include "session/FarmSession.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,13 +25,17 @@
 namespace pondra::gui {
 
 PONDRA_REGISTER_COMMAND(Notes, [](CommandContext &context) {
-    if (context.scaleNumber >= 0)
-        (new NotesWindow(context.scaleNumber, context.session.dataFile(), context.session.store(), context.mainWindow))
+    const int index = context.session.scales().IndexOfNumber(context.scaleNumber);
+    if (index >= 0)
+        (new NotesWindow(context.scaleNumber, context.session.dataFile(), context.session.store(), context.mainWindow,
+                         context.session.scales().at(index).Description))
             ->show();
 })
 
-NotesWindow::NotesWindow(int number, const QString &dataFile, QSettings &settings, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_number(number), m_fileName(app::notesFileName(dataFile, number)),
+NotesWindow::NotesWindow(int number, const QString &dataFile, QSettings &settings, QWidget *parent,
+                         const QString &description)
+    : QWidget(parent, Qt::Window), m_number(number), m_description(description),
+      m_fileName(app::notesFileName(dataFile, number)),
       m_settings(settings)
 {
     setObjectName(QStringLiteral("NotesFrm"));
@@ -69,7 +74,7 @@ bool NotesWindow::isChanged() const { return m_editor->document()->isModified();
 
 void NotesWindow::retranslateUi()
 {
-    setWindowTitle(tr("Notes - %1").arg(QFileInfo(m_fileName).fileName()));
+    setWindowTitle(tr("Notes - %1").arg(m_description.isEmpty() ? QFileInfo(m_fileName).fileName() : m_description));
     m_ok->setText(tr("OK"));
     m_cancel->setText(tr("Cancel"));
     m_print->setText(tr("Print"));
@@ -101,14 +106,21 @@ void NotesWindow::okClick()
         close();
 }
 
-void NotesWindow::cancelClick()
+void NotesWindow::cancelClick() { close(); }
+
+void NotesWindow::closeEvent(QCloseEvent *event)
 {
-    if (isChanged()
-        && dialogs().question(this, tr("Confirm"), tr("Save changes?"), QMessageBox::Ok | QMessageBox::Cancel,
-                              QMessageBox::Ok) == QMessageBox::Ok
-        && !save())
-        return;  // the notes could not be written: the window stays with the text
-    close();
+    if (isChanged()) {
+        const auto answer = dialogs().question(this, tr("Confirm"), tr("Save changes?"),
+                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                               QMessageBox::Save);
+        // Cancel, and notes that could not be written, keep the window with the text.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !save())) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 reports::Report NotesWindow::notesReport() const

@@ -14,11 +14,14 @@ class Report;
 namespace pondra::gui {
 
 // The free-text notes of one scale number, kept as "Scale%d.txt" beside the current data file.
-// OK saves, Cancel asks first when the text was changed, the close box neither saves nor asks.
+// OK saves. Cancel and the close box close at once when nothing was changed; otherwise they ask
+// Save / Discard / Cancel, so typed text is never thrown away without a word.
 class NotesWindow : public QWidget {
     Q_OBJECT
 public:
-    NotesWindow(int number, const QString &dataFile, QSettings &settings, QWidget *parent = nullptr);
+    // `description` names the scale in the caption.
+    NotesWindow(int number, const QString &dataFile, QSettings &settings, QWidget *parent = nullptr,
+                const QString &description = {});
 
     const QString &fileName() const { return m_fileName; }
     bool isChanged() const;
@@ -32,6 +35,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void retranslateUi();
@@ -41,6 +45,7 @@ private:
     void printClick();
 
     int m_number;
+    QString m_description;
     QString m_fileName;
     QSettings &m_settings;
     QPlainTextEdit *m_editor;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -25,12 +26,17 @@ namespace pondra::gui {
 
 namespace {
 
-// Language names in the order of the "Language" setting.
-const char *const LanguageNames[] = {
-    QT_TR_NOOP("English"), QT_TR_NOOP("Spanish"), QT_TR_NOOP("German"), QT_TR_NOOP("Dutch"), QT_TR_NOOP("Danish"),
-    QT_TR_NOOP("Portuguese"), QT_TR_NOOP("French"), QT_TR_NOOP("Swedish"), QT_TR_NOOP("Italian"),
-    QT_TR_NOOP("Japanese"), QT_TR_NOOP("Chinese"), QT_TR_NOOP("Korean"), QT_TR_NOOP("Russian")};
+// Language names in the order of the "Language" setting, each in its own tongue: a user who
+// picked a language by mistake still finds their own.
+const char *const LanguageNames[] = {"English", "Español", "Deutsch", "Nederlands", "Dansk", "Português", "Français",
+                                     "Svenska", "Italiano", "日本語", "中文", "한국어", "Русский"};
 static_assert(std::size(LanguageNames) == app::LanguageCount);
+
+// The folder a browse dialog starts in: that of the file named in the field, else `fallback`.
+QString startFolder(const QString &file, const QString &fallback)
+{
+    return file.isEmpty() ? fallback : QFileInfo(file).absolutePath();
+}
 
 // Entries whose stored value stays as it is whatever the interface language.
 void fillValues(QComboBox *box, const QList<QPair<const char *, QString>> &entries)
@@ -165,7 +171,7 @@ void OptionsDialog::retranslateUi()
     const int language = m_language->currentIndex();
     m_language->clear();
     for (const char *name : LanguageNames)
-        m_language->addItem(tr(name));
+        m_language->addItem(QString::fromUtf8(name));
     m_language->setCurrentIndex(language);
 }
 
@@ -211,7 +217,8 @@ void OptionsDialog::fillModemMenu()
 
 void OptionsDialog::browseConfigFile()
 {
-    const auto choice = dialogs().openFile(this, tr("Scale Configuration File"), m_settings.ExeDir,
+    const auto choice = dialogs().openFile(this, tr("Scale Configuration File"),
+                                           startFolder(m_configFile->text(), m_settings.ExeDir),
                                            {tr("Ini Files (*.ini)"), tr("All Files (*)")}, false);
     if (!choice)
         return;
@@ -221,7 +228,8 @@ void OptionsDialog::browseConfigFile()
 
 void OptionsDialog::browseDataFile()
 {
-    const auto choice = dialogs().openFile(this, tr("Default Data File"), m_settings.ExeDir,
+    const auto choice = dialogs().openFile(this, tr("Default Data File"),
+                                           startFolder(m_dataFile->text(), m_settings.ExeDir),
                                            {tr("Pondra Data Files (*.pnd)"), tr("Data Files (*.dat)"), tr("All Files (*)")},
                                            false);
     if (!choice)
@@ -252,6 +260,14 @@ void OptionsDialog::accept()
     m_store.setValue(QLatin1String(SettingsKeys::ScaleIniFileName), m_settings.ScaleIniFileName);
     m_store.sync();
     QDialog::accept();
+}
+
+void OptionsDialog::reject()
+{
+    // A language tried while the dialog was open goes back with Cancel.
+    if (app::currentLanguage() != m_settings.Language)
+        app::SelectLanguage(m_settings.Language);
+    QDialog::reject();
 }
 
 } // namespace pondra::gui

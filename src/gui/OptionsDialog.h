@@ -41,6 +41,7 @@ public:
     void browseDataFile();
 
     void accept() override;
+    void reject() override;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -40,6 +40,11 @@ void UserDialogs::error(QWidget *parent, const QString &text)
     QMessageBox::critical(parent, QObject::tr("Error"), text);
 }
 
+void UserDialogs::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text);
+}
+
 void UserDialogs::information(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::information(parent, title, text);

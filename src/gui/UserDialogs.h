@@ -19,6 +19,7 @@ public:
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton);
     virtual void error(QWidget *parent, const QString &text);
+    virtual void warning(QWidget *parent, const QString &title, const QString &text);
     virtual void information(QWidget *parent, const QString &title, const QString &text);
     // The chosen file and the filter chosen with it (its index), or nothing when cancelled.
     struct FileChoice {

@@ -72,3 +72,28 @@ TEST(GridText, QuotesTheHeaderAndLeavesEmptyTablesEmpty)
     EXPECT_EQ(QString::fromUtf8(pondra::test::readAll(path)), analysis::gridText(table));
     EXPECT_THROW(analysis::saveGridText(table, dir.filePath(QStringLiteral("missing/table.txt"))), Error);
 }
+
+TEST(GridText, CsvQuotesOnlyTheCellsThatNeedIt)
+{
+    analysis::TextTable table;
+    table.header = {QStringLiteral("Date "), QStringLiteral("Temp. (°F)")};
+    table.rows = {{QStringLiteral("1/3/2024"), QStringLiteral("68")},
+                  {QStringLiteral("Pen 1, North"), QStringLiteral("say \"hi\"")},
+                  {QStringLiteral("two\nlines"), QString()}};
+    const QString expected = QStringLiteral("\"Date \",Temp. (°F)\r\n"
+                                            "1/3/2024,68\r\n"
+                                            "\"Pen 1, North\",\"say \"\"hi\"\"\"\r\n"
+                                            "\"two\nlines\",\r\n");
+    EXPECT_EQ(analysis::csvText(table), expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.csv"));
+    analysis::saveCsv(table, path);
+    EXPECT_EQ(pondra::test::readAll(path), expected.toUtf8());
+    try {
+        analysis::saveCsv(table, dir.filePath(QStringLiteral("missing/table.csv")));
+        ADD_FAILURE() << "an unwritable file must fail";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("missing/table.csv"))) << error.message().toStdString();
+    }
+}

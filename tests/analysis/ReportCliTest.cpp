@@ -4,9 +4,11 @@
 #include "analysis/RoomMonitor.h"
 #include "demo/DemoFarm.h"
 
+#include "../reports/PdfText.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,27 @@ TEST_F(ReportCli, TablesAreThoseOfTheCore)
     EXPECT_TRUE(QString::fromUtf8(room.out).startsWith(analysis::gridText(analysis::roomTable(
         one.combined(), daily, analysis::DisplayUnits::fromSettings(QStringLiteral("kgs"), 0, QStringLiteral("Gallons")),
         analysis::roomRange(one.combined(), daily)))));
+}
+
+TEST_F(ReportCli, PrintedReportsAreWrittenAsPdf)
+{
+    const QString pdf = path("inventory.pdf");
+    const test::ProcessResult result = report({QStringLiteral("inventory"), QStringLiteral("--scales"),
+                                               QStringLiteral("3,1"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const TScaleList scales = selected({3, 1});
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains(analysis::scalesCaption(QStringLiteral("Inventory"), scales))) << "the title";
+    EXPECT_TRUE(text.contains(scales.at(0).Description + QStringLiteral(" - ") + scales.at(1).Description))
+        << "the scales line";
+    const analysis::TextTable table = analysis::inventoryTable(scales);
+    const QStringList last = table.rows.last();
+    EXPECT_TRUE(text.contains(QRegularExpression(last.join(QStringLiteral("\\s+")))))
+        << "the last day's row: " << last.join(QLatin1Char(' ')).toStdString();
+
+    const test::ProcessResult none = report({QStringLiteral("room"), QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("no printed report of room")) << none.err.toStdString();
 }
 
 TEST_F(ReportCli, FeedPhasesComeFromTheConfigurationFile)

@@ -53,6 +53,34 @@ TEST_F(AnimalsCliTest, ImportsSummarizesExportsAndBacksUp)
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("bk/EVENTLOG.DB"))));
 }
 
+// An empty "WeightUnits" means pounds for every reader: both exports come out as with --units lbs.
+TEST_F(AnimalsCliTest, AnEmptyWeightUnitsSettingExportsPounds)
+{
+    const QDate day(2024, 3, 1);
+    writeAll(path(QStringLiteral("Events.dat")),
+             QString::asprintf("  4 %15s %10lld %10lld %5d %5d %5d %5d\n", "77", at(day, 8), at(day, 8) + 90, 3000, 2900,
+                               1100, 0)
+                 .toLatin1());
+    writeAll(path(QStringLiteral("settings.ini")), "[General]\nWeightUnits=\n");
+    ASSERT_EQ(animals({QStringLiteral("import-events"), path(QStringLiteral("Events.dat"))}).exitCode, 0);
+    ASSERT_EQ(animals({QStringLiteral("summarize")}).exitCode, 0);
+
+    for (const QString &kind : {QStringLiteral("export-daily"), QStringLiteral("export-events")}) {
+        auto exportAs = [&](const QString &file, const QStringList &units) {
+            const ProcessResult result = animals(QStringList{kind, QStringLiteral("--out"), path(file),
+                                                             QStringLiteral("--no-header")} + units);
+            EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+            return readAll(path(file));
+        };
+        const QByteArray fromSetting = exportAs(kind + QStringLiteral("-setting.csv"), {});
+        const QByteArray inPounds =
+            exportAs(kind + QStringLiteral("-lbs.csv"), {QStringLiteral("--units"), QStringLiteral("lbs")});
+        EXPECT_EQ(fromSetting.toStdString(), inPounds.toStdString()) << kind.toStdString();
+        EXPECT_TRUE(fromSetting.contains("242.0")) << kind.toStdString() << ": " << fromSetting.toStdString();
+        EXPECT_FALSE(fromSetting.contains("110.0")) << kind.toStdString();
+    }
+}
+
 TEST_F(AnimalsCliTest, FailuresNameTheTableOrFolderAndExitNonZero)
 {
     struct Case {

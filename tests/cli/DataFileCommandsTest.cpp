@@ -1,10 +1,15 @@
 #include "model/DataFile.h"
 #include "model/ScaleRecords.h"
 
+#include "common/DataFileLock.h"
 #include "common/DateFormat.h"
 #include "common/Error.h"
+#include "FullDisk.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,7 +56,7 @@ QTemporaryDir *DataFileCommands::farm = nullptr;
 
 TEST_F(DataFileCommands, EveryCommandHasHelp)
 {
-    for (const char *command : {"dump", "info", "copy", "export", "demo-farm"}) {
+    for (const char *command : {"dump", "info", "copy", "export", "merge", "extract", "delete-days", "demo-farm"}) {
         const auto result = runProgram(Cli, {QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(result.exitCode, 0) << command;
         EXPECT_TRUE(result.out.contains("Usage")) << command;
@@ -174,6 +179,99 @@ TEST_F(DataFileCommands, ExportWritesSelectedOrAllRecords)
     EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("1"), QStringLiteral("--all")}), 30);
 }
 
+TEST_F(DataFileCommands, ALoweredCountOrANonFileFailsInfoAndDump)
+{
+    QByteArray bytes = test::readAll(dataFile());
+    ASSERT_EQ(bytes.at(0), 2);  // a one-byte count
+    ASSERT_GT(bytes.at(1), 3);
+    bytes[1] = 3;
+    test::writeAll(scratch("lowered.pnd"), bytes);
+    for (const QString command : {QStringLiteral("info"), QStringLiteral("dump")}) {
+        const auto result = runProgram(Cli, {command, scratch("lowered.pnd")});
+        EXPECT_EQ(result.exitCode, 1) << command.toStdString();
+        EXPECT_TRUE(result.err.contains(DataFile::BytesAfterLastRecord)) << result.err.toStdString();
+    }
+    const auto zero = runProgram(Cli, {QStringLiteral("dump"), QStringLiteral("/dev/zero")}, 10000);
+    EXPECT_EQ(zero.exitCode, 1);
+    EXPECT_TRUE(zero.err.contains("not a regular file")) << zero.err.toStdString();
+}
+
+TEST_F(DataFileCommands, CopyOverADataFileOnAFullDiskFailsAndKeepsIt)
+{
+    const QByteArray old = test::readAll(dataFile()).left(2) + "the older records";
+    ASSERT_GT(test::readAll(dataFile()).size(), 32 * 1024);
+    {
+        // The limit holds for pondra-cli too: a child keeps its parent's limits.
+        const test::FileSizeLimit limit(16 * 1024);
+        test::writeAll(scratch("old.pnd"), old);
+        const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), scratch("old.pnd")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains("File too large")) << result.err.toStdString();
+        EXPECT_FALSE(result.out.contains("Saved")) << result.out.toStdString();
+    }
+    EXPECT_EQ(test::readAll(scratch("old.pnd")), old);
+
+    const test::SmallDisk disk(24 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root); the file-size limit covered it";
+    test::writeAll(disk.filePath("old.pnd"), old);
+    const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), disk.filePath("old.pnd")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("No space left on device")) << result.err.toStdString();
+    EXPECT_EQ(test::readAll(disk.filePath("old.pnd")), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pnd"});
+}
+
+TEST_F(DataFileCommands, ASecondWriterIsToldWhoHoldsTheFile)
+{
+    test::writeAll(scratch("held.pnd"), "being edited");
+    {
+        const DataFileLock held(scratch("held.pnd"));
+        const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), scratch("held.pnd")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("is in use by test_cli (process %1) since ")
+                                            .arg(QCoreApplication::applicationPid()).toUtf8()))
+            << result.err.toStdString();
+        EXPECT_EQ(test::readAll(scratch("held.pnd")), QByteArray("being edited"));
+    }
+    EXPECT_EQ(runProgram(Cli, {QStringLiteral("copy"), dataFile(), scratch("held.pnd")}).exitCode, 0);
+    EXPECT_EQ(test::readAll(scratch("held.pnd")), test::readAll(dataFile()));
+}
+
+TEST_F(DataFileCommands, MergeExtractAndDeleteDaysWorkOnChosenDays)
+{
+    auto count = [&](const QString &file) {
+        const auto dump = runProgram(Cli, {QStringLiteral("dump"), file});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+        return QJsonDocument::fromJson(dump.out).array().size();
+    };
+    const QString day = QDate::currentDate().addDays(-2).toString(Qt::ISODate);
+    const QString part = scratch("part.pnd");
+    auto extract = runProgram(Cli, {QStringLiteral("extract"), dataFile(), part, QStringLiteral("--scale"),
+                                    QStringLiteral("1"), QStringLiteral("--day"), QStringLiteral("3:") + day});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err.toStdString();
+    EXPECT_EQ(count(part), 10 + 1);
+
+    // Merging the part back adds nothing: every day of it is already there.
+    const QString whole = scratch("whole.pnd");
+    QFile::copy(dataFile(), whole);
+    auto merge = runProgram(Cli, {QStringLiteral("merge"), whole, part, QStringLiteral("--scale"), QStringLiteral("1"),
+                                  QStringLiteral("--scale"), QStringLiteral("3")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
+    EXPECT_TRUE(merge.out.contains("Merged 0 records")) << merge.out.toStdString();
+    EXPECT_EQ(count(whole), 30);
+
+    auto remove = runProgram(Cli, {QStringLiteral("delete-days"), whole, QStringLiteral("--scale"), QStringLiteral("1"),
+                                   QStringLiteral("--day"), QStringLiteral("3:") + day});
+    ASSERT_EQ(remove.exitCode, 0) << remove.err.toStdString();
+    EXPECT_EQ(count(whole), 30 - 11);
+    // Into an empty file the part's days all go.
+    merge = runProgram(Cli, {QStringLiteral("merge"), whole, part, QStringLiteral("--scale"), QStringLiteral("1"),
+                             QStringLiteral("--scale"), QStringLiteral("3")});
+    ASSERT_EQ(merge.exitCode, 0) << merge.err.toStdString();
+    EXPECT_EQ(count(whole), 30);
+}
+
 TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)
 {
     const QStringList cases[] = {
@@ -184,6 +282,9 @@ TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)
         {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("many")},
         {QStringLiteral("demo-farm"), scratch("f"), QStringLiteral("--scales"), QStringLiteral("0")},
         {QStringLiteral("copy"), dataFile(), scratch("no-such-folder/out.pnd")},
+        {QStringLiteral("extract"), dataFile(), scratch("x.pnd")},  // no days chosen
+        {QStringLiteral("delete-days"), dataFile(), QStringLiteral("--day"), QStringLiteral("1:31.12.2026")},
+        {QStringLiteral("merge"), scratch("x.pnd"), scratch("missing.pnd"), QStringLiteral("--scale"), QStringLiteral("1")},
     };
     for (const QStringList &args : cases) {
         const auto result = runProgram(Cli, args);

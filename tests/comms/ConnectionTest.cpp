@@ -117,7 +117,7 @@ TEST(Connection, ReadScaleInfoOn22xAnd21xScalesSharingALine)
     EXPECT_EQ(list[0].ScaleCal, expected[0]->channel(1));
     EXPECT_EQ(list[0].ScaleFixSetup, expected[0]->fixedWeight());
     EXPECT_EQ(list[0].WWWeightSetup, expected[0]->wwWeight());
-    EXPECT_EQ(live.Status.Head.Tag, expected[0]->status().Head.Tag);
+    EXPECT_EQ(live.Status.Head.Tag, expected[0]->status(live.Status.EntryTime + 1).Head.Tag);
 
     ASSERT_TRUE(manager.ReadScaleInfo(list[1], &live));
     EXPECT_EQ(list[1].VersionNum, 219);

@@ -5,6 +5,7 @@
 #include "SimScale.h"
 #include "comms/Commands.h"
 #include "comms/CommsError.h"
+#include "comms/RemoteFunctions.h"
 #include "comms/ScaleHandle.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,12 @@ TEST_F(SimulatorCommands, ReadsDecodeTheScaleState)
     EXPECT_EQ(GetProfileInfo(l, 1), s1.profile());
     EXPECT_GT(s1.counts().Group2Info.Count, 0);
 
+    // The live status is the same function of the scale clock's second in both processes.
+    const qint64 before = s1.clockSeconds();
     TScaleStatus status = GetScaleStatus(l, 1);
-    TScaleStatus held = s1.status();
-    held.EntryTime = status.EntryTime;  // the moment each process started
+    const TScaleStatus held = status == s1.status(before) ? s1.status(before) : s1.status(s1.clockSeconds());
     EXPECT_EQ(status, held);
-    EXPECT_EQ(status.Channels[1].LastWt, -12);
+    EXPECT_EQ(status.Channels[1].CalZero, 15);
     const TFeederStructure structure = GetFeederStructure(l, 1);
     EXPECT_EQ(structure.Head, held.Head);
     EXPECT_EQ(structure.Weights[3][1], s1.profile().PenQuartile1[3]);
@@ -90,7 +92,9 @@ TEST_F(SimulatorCommands, ReadsDecodeTheScaleState)
     const TFeederInfo info = GetFeederInfo(l, 1);
     EXPECT_EQ(info.Address, 1);
     EXPECT_EQ(info.NumberEvents, s1.events().size());
-    EXPECT_EQ(ReadRecord(l, 1).Tag, s1.events().last().Tag);
+    const TVisitRecord visit = ReadRecord(l, 1);
+    EXPECT_EQ(visit.Tag, s1.visitRecord(visit.EntryTime + 1).Tag);
+    EXPECT_EQ(visit.Tag.length(), 15);
     EXPECT_EQ(GetStatus(l, 1).Value, quint32(s1.events().size()));
 
     // The older scale: a 29-byte block with the defaults filled in, no room data.
@@ -136,6 +140,8 @@ TEST_F(SimulatorCommands, SettingsWrittenAreKeptAndReadBack)
     EXPECT_EQ(AccessFunction(l, 1, Function::DynamicTriggerValue), 11);
     GetScaleConfiguration(l, 1, read);
     EXPECT_EQ(read.DynamicGateTriggerValue, 11);
+    // A value beyond the function's range leaves it as it was.
+    EXPECT_EQ(AccessFunction(l, 1, Function::DynamicTriggerValue, 300), 11);
 
     ResetSortTotals(l, 1);
     EXPECT_EQ(GetSortGroupTotals(l, 1).SortedInfo, CountTriple());
@@ -195,4 +201,23 @@ TEST_F(SimulatorCommands, AScaleHandleRunsCommandsOnItsOwnScale)
 
     // No scale answers at address 9: every attempt fails and the last failure is thrown on.
     EXPECT_THROW(ScaleHandle(*link, 9).retried(GetVersion), EComm);
+}
+
+TEST_F(SimulatorCommands, EveryFunctionOfThePanelIsAnsweredAndKeptWhenWritten)
+{
+    TSorvikComms &l = *link;
+    for (const RemoteFunctions::Page &page : RemoteFunctions::pages220())
+        for (const RemoteFunctions::Row &row : page.rows)
+            for (int function : row.functions)
+                if (function == 39 || function == 43 || function == 178)
+                    EXPECT_NO_THROW(AccessFunction(l, 1, quint8(function)));  // they follow the clock
+                else if (!RemoteFunctions::showsZero(function))
+                    EXPECT_EQ(AccessFunction(l, 1, quint8(function)), s1.function(function)) << "function " << function;
+    // Settings and the scale's own values keep what is written; the tenth-unit averages are tenths.
+    for (int function : {4, 21, 153, 177, 186}) {
+        const quint16 value = quint16(RemoteFunctions::range(function).maximum);
+        EXPECT_EQ(AccessFunction(l, 1, quint8(function), value), value) << "function " << function;
+        EXPECT_EQ(AccessFunction(l, 1, quint8(function)), value) << "function " << function;
+    }
+    EXPECT_EQ(AccessFunction(l, 1, 12), s1.counts().Group1Info.Average);
 }

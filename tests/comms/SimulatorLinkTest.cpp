@@ -49,10 +49,10 @@ TEST(SimulatorLink, PacedRepliesAcrossReadsAndTheRingWrap)
     while (link->ringWriteIndex() < ReplyParser::RingSize - statusReply / 2)
         ASSERT_EQ(GetVersion(*link, 1), QStringLiteral("V2.21"));
     const int before = link->ringWriteIndex();
+    const qint64 second = expected[0]->clockSeconds();
     TScaleStatus status = GetScaleStatus(*link, 1);
     EXPECT_LT(link->ringWriteIndex(), before);
-    TScaleStatus held = expected[0]->status();
-    held.EntryTime = status.EntryTime;
+    const TScaleStatus held = status == expected[0]->status(second) ? expected[0]->status(second) : expected[0]->status();
     EXPECT_EQ(status, held);
 }
 

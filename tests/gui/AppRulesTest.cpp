@@ -1,13 +1,16 @@
 // The desktop program's window-free rules.
+#include "app/AppState.h"
 #include "app/ComPorts.h"
 #include "app/FileRules.h"
 #include "app/Gettext.h"
 #include "app/MenuRules.h"
 
 #include "TestSupport.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,4 +171,25 @@ TEST(GettextTest, CataloguesTranslateAndDamagedOnesAreRefused)
         EXPECT_FALSE(catalog.load(path)) << c.name;
         EXPECT_TRUE(catalog.isEmpty()) << c.name;
     }
+}
+
+TEST(ChangesLockTest, UnsavedChangesKeepOtherRunsFromTheDataFile)
+{
+    const QTemporaryDir dir;
+    AppState state;
+    state.currentDataFile = dir.filePath(QStringLiteral("farm.pnd"));
+    // Another run's attempt, with a lock file of its own as another process makes it.
+    QLockFile otherRun(DataFileLock::lockFileName(state.currentDataFile));
+
+    followChanges(state);
+    EXPECT_FALSE(state.changesLock.held());
+    state.records.setModified(true);
+    followChanges(state);
+    EXPECT_TRUE(state.changesLock.held());
+    EXPECT_FALSE(otherRun.tryLock(0));
+
+    state.records.setModified(false);  // saved or discarded
+    followChanges(state);
+    EXPECT_FALSE(state.changesLock.held());
+    EXPECT_TRUE(otherRun.tryLock(0));
 }

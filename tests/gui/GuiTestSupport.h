@@ -34,6 +34,7 @@ public:
     }
     void error(QWidget *, const QString &text) override { errors.append(text); }
     void information(QWidget *, const QString &, const QString &text) override { errors.append(text); }
+    void warning(QWidget *, const QString &, const QString &text) override { errors.append(text); }
     std::optional<FileChoice> openFile(QWidget *, const QString &, const QString &startAt, const QStringList &,
                                        bool) override
     {

@@ -84,7 +84,7 @@ protected:
 TEST_F(MainWindowTest, StartupShowsTheDefaultFarm)
 {
     auto frm = start();
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Pondra - (Default)"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("SorvikData.pnd[*] - Pondra - (Default)"));
     EXPECT_EQ(frm->statusPanel(0), QStringLiteral("Offline"));
     EXPECT_EQ(frm->statusPanel(1), QString());
     EXPECT_EQ(frm->statusPanel(2), defaultData);
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, DefaultFileAgainstAnotherFile)
     EXPECT_TRUE(enabled(*frm, Command::OpenDefault));
     EXPECT_TRUE(enabled(*frm, Command::SetCurrentAsDefault));
     EXPECT_FALSE(enabled(*frm, Command::TransferData));
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Pondra"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Old.pnd[*] - Pondra"));
     EXPECT_EQ(frm->statusPanel(2), other);
     // No "Old.ini" beside it: the scales go to "temp.ini" in that folder.
     EXPECT_EQ(frm->state().currentConfigFile, dir.filePath(QStringLiteral("other/temp.ini")));
@@ -176,6 +176,45 @@ TEST_F(MainWindowTest, OpenOfADamagedFileShowsTheErrorAndKeepsWhatWasRead)
     EXPECT_EQ(frm->state().records.count(), 1);
     EXPECT_TRUE(node(*frm, QStringLiteral("Nursery")));
     EXPECT_FALSE(node(*frm, QStringLiteral("A1")));  // no node of the emptied list is left
+}
+
+TEST_F(MainWindowTest, OpenRefusesAFileThatIsNotADataFileAndChangesNothing)
+{
+    auto frm = start();
+    const QString notes = dir.filePath(QStringLiteral("other/notes.txt"));
+    test::writeAll(notes, "Feed delivery on Monday.\n");
+    dialogs.files.append(UserDialogs::FileChoice{notes, 0});
+    frm->action(Command::Open)->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("is not a Pondra data file"))) << dialogs.errors.first().toStdString();
+    EXPECT_TRUE(dialogs.errors.first().contains(notes));
+    EXPECT_EQ(frm->state().currentDataFile, defaultData);
+    EXPECT_EQ(frm->state().records.count(), 6);
+    EXPECT_TRUE(node(*frm, QStringLiteral("A1")));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("other"))).entryList(QDir::Files), QStringList({"notes.txt"}))
+        << "no animal tables beside it";
+}
+
+TEST_F(MainWindowTest, OpenDefaultAfterSaveAsReturnsToTheDefaultConfiguration)
+{
+    auto frm = start();
+    IniFile config(defaultConfig);
+    for (const TScale &scale : frm->state().scales) {
+        config.writeString(scale.SectionName, QStringLiteral("ConnectType"), QStringLiteral("2"));
+        config.writeString(scale.SectionName, QStringLiteral("PhoneNumber"), QStringLiteral("555%1").arg(scale.Number));
+    }
+    config.save();
+    const QString copy = dir.filePath(QStringLiteral("other/Copy.pnd"));
+    dialogs.files.append(UserDialogs::FileChoice{copy, 0});
+    frm->action(Command::SaveAs)->trigger();
+    frm->action(Command::OpenDefault)->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(frm->state().currentDataFile, defaultData);
+    EXPECT_EQ(frm->state().currentConfigFile, defaultConfig);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("farm/SorvikData.ini"))));
+    ASSERT_EQ(frm->state().scales.count(), 3);
+    EXPECT_EQ(frm->state().scales.at(0).Connection.ConnectType, TScaleConnection::Modem);
+    EXPECT_EQ(frm->state().scales.at(0).Connection.PhoneNumber, QStringLiteral("5551"));
 }
 
 TEST_F(MainWindowTest, SaveAsWritesTheDataAndCarriesTheFeedSections)
@@ -229,7 +268,7 @@ TEST_F(MainWindowTest, SetCurrentAsDefaultAdoptsTheTempConfiguration)
     EXPECT_EQ(IniFile(adopted).readString(QStringLiteral("Scale 1"), QStringLiteral("Description")), QStringLiteral("Nursery"));
     EXPECT_EQ(QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("ScaleIniFileName")).toString(), adopted);
     EXPECT_EQ(frm->state().settings.DefaultDataFileName, other);
-    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Pondra - (Default)"));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Old.pnd[*] - Pondra - (Default)"));
     EXPECT_FALSE(enabled(*frm, Command::SetCurrentAsDefault));
     // The default data file name itself is stored when the program closes.
     frm->close();
@@ -288,7 +327,9 @@ TEST_F(MainWindowTest, DeletingAScaleMarksTheDataModified)
     select(*frm, {QStringLiteral("B1")});
     dialogs.answers.append(QMessageBox::Yes);
     frm->action(Command::Delete)->trigger();
-    EXPECT_EQ(dialogs.questionsAsked, QStringList({"Delete Scale?  This will delete the scale and all associated data."}));
+    EXPECT_EQ(dialogs.questionsAsked,
+              QStringList({"Delete the scale \"B1\"?  This will delete the scale and all associated data."}));
+    EXPECT_TRUE(frm->isWindowModified()) << "the title marks the unsaved change";
     EXPECT_TRUE(frm->state().records.Modified());
     EXPECT_EQ(frm->state().records.count(), 4);
     EXPECT_FALSE(node(*frm, QStringLiteral("B1")));

@@ -98,17 +98,19 @@ TEST_F(WindowsTest, OptionsOkStoresTheControls)
     AppSettings untouched;
     OptionsDialog cancelled(untouched, store, false);
     cancelled.weightUnits()->setCurrentIndex(cancelled.weightUnits()->findData(QStringLiteral("kgs")));
-    // Picking a language switches the interface at once, Cancel or not.
+    // Picking a language switches the interface at once; Cancel goes back to the one before.
+    EXPECT_EQ(cancelled.language()->itemText(6), QStringLiteral("Français"));
     cancelled.language()->setCurrentIndex(6);
     emit cancelled.language()->activated(6);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(cancelled.windowTitle(), QStringLiteral("Configuration des options"));
     EXPECT_EQ(cancelled.weightUnits()->currentData().toString(), QStringLiteral("kgs"));
     cancelled.reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(app::currentLanguage(), 0);
+    EXPECT_EQ(cancelled.windowTitle(), QStringLiteral("Options Setup"));
     EXPECT_EQ(untouched.WeightUnits, QStringLiteral("lbs"));
     EXPECT_EQ(untouched.Language, 0);
-    app::SelectLanguage(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 TEST_F(WindowsTest, OptionsBrowseAppliesTheFileNameRules)
@@ -122,16 +124,17 @@ TEST_F(WindowsTest, OptionsBrowseAppliesTheFileNameRules)
     EXPECT_EQ(options.dataFileEdit()->text(), QStringLiteral("/farm/Main.pnd"));
     options.browseDataFile();  // "All Files" with no extension: not taken
     EXPECT_EQ(options.dataFileEdit()->text(), QStringLiteral("/farm/Main.pnd"));
+    EXPECT_EQ(dialogs.fileDialogStarts.value(1), QStringLiteral("/farm")) << "the folder of the file named";
     options.browseConfigFile();
     EXPECT_EQ(options.configFileEdit()->text(), QStringLiteral("/farm/Setup.ini"));
 }
 
-TEST_F(WindowsTest, NotesAreSavedOnlyByOkOrAnAnsweredCancel)
+TEST_F(WindowsTest, NotesAreSavedByOkOrAskedForBeforeTheyAreClosed)
 {
     const QString file = dir.filePath(QStringLiteral("Scale4.txt"));
     {
-        auto *notes = new NotesWindow(4, dataFile(), store);
-        EXPECT_EQ(notes->windowTitle(), QStringLiteral("Notes - Scale4.txt"));
+        auto *notes = new NotesWindow(4, dataFile(), store, nullptr, QStringLiteral("Finisher 4"));
+        EXPECT_EQ(notes->windowTitle(), QStringLiteral("Notes - Finisher 4"));
         EXPECT_TRUE(notes->editor()->toPlainText().isEmpty());
         notes->cancelButton()->click();  // nothing changed: no question, no file
         EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
@@ -142,29 +145,37 @@ TEST_F(WindowsTest, NotesAreSavedOnlyByOkOrAnAnsweredCancel)
         notes->editor()->setPlainText(QStringLiteral("Vaccinated\nGate sticks"));
         notes->okButton()->click();
         EXPECT_EQ(test::readAll(file), QByteArray("Vaccinated\nGate sticks\n"));
+        EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
     }
     struct Case {
         const char *how;
+        bool closeBox;
         QMessageBox::StandardButton answer;
-        bool saved;
-    } cases[] = {{"cancel, answer OK", QMessageBox::Ok, true},
-                 {"cancel, answer Cancel", QMessageBox::Cancel, false},
-                 {"close box", QMessageBox::NoButton, false}};
+        bool saved, closed;
+    } cases[] = {{"Cancel, then Save", false, QMessageBox::Save, true, true},
+                 {"Cancel, then Discard", false, QMessageBox::Discard, false, true},
+                 {"Cancel, then Cancel", false, QMessageBox::Cancel, false, false},
+                 {"close box, then Save", true, QMessageBox::Save, true, true},
+                 {"close box, then Cancel", true, QMessageBox::Cancel, false, false}};
     for (const Case &c : cases) {
         test::writeAll(file, "Old\n");
         dialogs.questionsAsked.clear();
         auto *notes = new NotesWindow(4, dataFile(), store);
+        notes->show();
         EXPECT_EQ(notes->editor()->toPlainText(), QStringLiteral("Old"));
         notes->editor()->appendPlainText(QStringLiteral("New"));
-        if (c.answer == QMessageBox::NoButton) {
+        dialogs.answers = {c.answer};
+        if (c.closeBox)
             notes->close();
-            EXPECT_TRUE(dialogs.questionsAsked.isEmpty()) << c.how;
-        } else {
-            dialogs.answers = {c.answer};
+        else
             notes->cancelButton()->click();
-            EXPECT_EQ(dialogs.questionsAsked, QStringList({"Save changes?"})) << c.how;
-        }
+        EXPECT_EQ(dialogs.questionsAsked, QStringList({"Save changes?"})) << c.how;
         EXPECT_EQ(test::readAll(file), c.saved ? QByteArray("Old\nNew\n") : QByteArray("Old\n")) << c.how;
+        EXPECT_EQ(notes->isVisible(), !c.closed) << c.how;
+        if (!c.closed) {
+            notes->editor()->document()->setModified(false);
+            notes->close();
+        }
     }
 }
 

@@ -24,3 +24,7 @@ endif()
 if(TARGET test_gui AND TARGET pondra-scalesim)
   add_dependencies(test_gui pondra-scalesim)
 endif()
+# The data utilities' windows are checked against what pondra-cli writes.
+if(TARGET test_gui AND TARGET pondra-cli)
+  add_dependencies(test_gui pondra-cli)
+endif()

@@ -497,6 +497,22 @@ TEST(DataFileDamage, EveryCutKeepsTheCompleteRecordsBeforeIt)
     }
 }
 
+TEST(DataFileDamage, BytesAfterTheLastCountedRecordAreDamage)
+{
+    TScaleRecords three;
+    for (int i = 0; i < 3; ++i)
+        three.append(plainRecord());
+    const QByteArray bytes = DataFile::encode(three);
+    ASSERT_EQ(bytes.left(2), hex("0203"));
+    QByteArray lowered = bytes;
+    lowered[1] = 1;
+    TScaleRecords records;
+    EXPECT_EQ(decodeError(lowered, records), QString::fromLatin1(DataFile::BytesAfterLastRecord));
+    EXPECT_EQ(records.count(), 1);
+    EXPECT_EQ(decodeError(bytes + hex("00"), records), QString::fromLatin1(DataFile::BytesAfterLastRecord));
+    EXPECT_EQ(records.count(), 3);
+}
+
 TEST(DataFileDamage, HostileCountsAreBoundedByTheBytesPresent)
 {
     const QByteArray record = encodeOne(plainRecord()).mid(2);
@@ -533,7 +549,8 @@ TEST(DataFileDamage, RandomlyDamagedBytesGiveRecordsOrAFormatError)
         TScaleRecords records;
         const QString error = decodeError(bytes, records);
         EXPECT_TRUE(error.isEmpty() || error == QLatin1String(DataFile::StreamReadError)
-                    || error == QLatin1String(DataFile::InvalidPropertyValue)) << error.toStdString();
+                    || error == QLatin1String(DataFile::InvalidPropertyValue)
+                    || error == QLatin1String(DataFile::BytesAfterLastRecord)) << error.toStdString();
         EXPECT_LE(records.count(), 2);
     }
 }
@@ -648,6 +665,71 @@ TEST_F(DataFileOnDisk, APartlyLoadedFileIsKeptBeforeTheFirstSaveOverIt)
     EXPECT_THROW(records.LoadFromFile(path("farm.pnd")), Error);
     records.LoadFromFile(path("other.pnd"));
     EXPECT_TRUE(records.damagedFile().isEmpty());
+}
+
+TEST_F(DataFileOnDisk, ALoweredCountIsKeptAsADamagedOriginal)
+{
+    QByteArray bytes = DataFile::encode(sample());
+    bytes[1] = 2;  // of four records
+    test::writeAll(path("farm.pnd"), bytes);
+    TScaleRecords records;
+    try {
+        records.LoadFromFile(path("farm.pnd"));
+        ADD_FAILURE() << "a lowered count was read as a shorter file";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String(DataFile::BytesAfterLastRecord))) << e.message().toStdString();
+    }
+    EXPECT_EQ(records.count(), 2);
+    EXPECT_EQ(records.SaveToFile(path("farm.pnd")), path("farm.pnd.damaged"));
+    EXPECT_EQ(test::readAll(path("farm.pnd.damaged")), bytes);
+}
+
+TEST_F(DataFileOnDisk, ReadsInBlocksAndAFileCutShortWhileReadIsAStreamReadError)
+{
+    // Over a megabyte, so that records cross the blocks it is read in.
+    TScaleRecords many;
+    for (int i = 0; i < 1000; ++i) {
+        TScaleRecord r = plainRecord();
+        r.Number = i;
+        for (int slot = 0; slot < SlotArray::Size; ++slot)
+            r.DailyHits.set(slot, 1000 + slot);
+        many.append(r);
+    }
+    // A text longer than a block makes the block grow while records sit in it.
+    many[600].Description = QString(3 << 20, QLatin1Char('d'));
+    many.SaveToFile(path("big.pnd"));
+    TScaleRecords loaded;
+    loaded.LoadFromFile(path("big.pnd"));
+    ASSERT_EQ(loaded.count(), many.count());
+    many[600].Description.truncate(TScaleRecord::MaxTextLength);
+    EXPECT_EQ(DataFile::encode(loaded), DataFile::encode(many));
+
+    // Cut in place after it was opened, as a restore by copying over it does.
+    QFile file(path("big.pnd"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const qint64 size = file.size();
+    ASSERT_TRUE(QFile::resize(path("big.pnd"), size / 2));
+    try {
+        DataFile::read(file, size, loaded);
+        ADD_FAILURE() << "a cut file read whole";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QString::fromLatin1(DataFile::StreamReadError));
+    }
+    EXPECT_LT(loaded.count(), many.count());
+}
+
+TEST_F(DataFileOnDisk, OnlyARegularFileIsRead)
+{
+    for (const QString &notAFile : {QStringLiteral("/dev/zero"), dir.path()}) {
+        TScaleRecords records;
+        try {
+            records.LoadFromFile(notAFile);
+            ADD_FAILURE() << notAFile.toStdString() << " was read";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(records.damagedFile().isEmpty());
+    }
 }
 
 TEST_F(DataFileOnDisk, AnEmptyFileIsAStreamReadError)

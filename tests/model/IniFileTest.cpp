@@ -67,6 +67,44 @@ TEST_F(IniFileTest, WritesKeyValueLinesAndKeepsTheFileLineEnds)
     EXPECT_EQ(test::readAll(path("new.ini")), "[Scale 1]\nWeight=12.5\n");
 }
 
+TEST_F(IniFileTest, KeepsCommentsAndForeignSectionsAndWritesOnlyChanges)
+{
+    const QByteArray text = "; written by hand\n[Scale 1]\n; the east pen\nNumber=1\nSite=North\n\n"
+                            "[Notes]\nanything goes\n[Scale 1]\nNumber=5\n";
+    test::writeAll(path(), text);
+    const quint64 before = test::fileIdentity(path());
+    {
+        IniFile ini(path());
+        ini.writeInteger("Scale 1", "Number", 1);  // the same value: nothing changed
+        ini.writeString("scale 1", "site", "North");
+        ini.deleteKey("Scale 1", "Missing");
+        ini.eraseSection("Missing");
+        EXPECT_FALSE(ini.changed());
+        ini.save();
+    }
+    EXPECT_EQ(test::fileIdentity(path()), before);
+    EXPECT_EQ(test::readAll(path()), text);
+
+    IniFile ini(path());
+    ini.writeString("Scale 1", "Site", "South");
+    ini.writeString("Scale 1", "Barn", "B");
+    ini.save();
+    EXPECT_EQ(test::readAll(path()), QByteArray("; written by hand\n[Scale 1]\n; the east pen\nNumber=1\nSite=South\n"
+                                                "Barn=B\n\n[Notes]\nanything goes\n[Scale 1]\nNumber=5\n"));
+}
+
+TEST_F(IniFileTest, AnOverlongLineIsAnErrorNamingFileAndLine)
+{
+    test::writeAll(path(), "[S]\nA=1\nB=" + QByteArray(70000, 'x') + "\n");
+    try {
+        IniFile damaged(path());
+        FAIL() << "an overlong line was read";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(path())) << e.what();
+        EXPECT_TRUE(e.message().contains("Line 3 ")) << e.what();
+    }
+}
+
 TEST_F(IniFileTest, ReadsOlderFilesInTheWindowsCodePage)
 {
     test::writeAll(path(), "[S]\nDescription=Caf\xe9 \x80\n");

@@ -141,6 +141,27 @@ TEST_F(ScaleListTest, SaveToIniRewritesScaleSectionsWhileSaveScaleLeavesOldKeys)
     EXPECT_THROW(unnamed.SaveScale(unnamed.AddScale(false)), Error);
 }
 
+TEST_F(ScaleListTest, SaveToIniKeepsCommentsAndRepeatedSectionsAndWritesOnlyChanges)
+{
+    TScaleList list = loaded("[Scale 1]\nNumber=1\n[Feed 1]\nWeight=50\n");
+    list.SaveToIni(config);  // the file as the program writes it
+    const QByteArray written = "; farm office copy\n" + test::readAll(config) + "[Scale 1]\nDescription=older\n";
+    test::writeAll(config, written);
+
+    list = loaded(written);
+    const quint64 before = test::fileIdentity(config);
+    list.SaveToIni(config);
+    EXPECT_EQ(test::readAll(config), written);
+    EXPECT_EQ(test::fileIdentity(config), before);
+
+    list[0].Description = QStringLiteral("East pen");
+    list.SaveToIni(config);
+    const QByteArray changed = test::readAll(config);
+    EXPECT_TRUE(changed.startsWith("; farm office copy\n")) << changed.toStdString();
+    EXPECT_TRUE(changed.endsWith("[Scale 1]\nDescription=older\n")) << changed.toStdString();
+    EXPECT_EQ(IniFile(config).readString("Scale 1", "Description"), "East pen");
+}
+
 TEST_F(ScaleListTest, DuplicateNumbersLoadAsTwoScalesAndLookupsFindTheFirst)
 {
     TScaleList list = loaded("[Scale A]\nNumber=7\nDescription=first\n[Scale B]\nNumber=7\nDescription=second\n");

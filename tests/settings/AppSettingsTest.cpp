@@ -1,5 +1,7 @@
 #include "settings/AppSettings.h"
 
+#include "common/Units.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -17,6 +19,18 @@ protected:
 
     AppSettings load() { return LoadSettings(settings, folder); }
 };
+
+// One rule for every reader of "WeightUnits": an empty value is the default, pounds.
+TEST(WeightUnits, AnEmptyValueMeansPounds)
+{
+    const QList<std::pair<QString, double>> cases = {{"lbs", 2.2}, {"", 2.2}, {"kgs", 1.0}, {"kg", 1.0}};
+    for (const auto &[text, factor] : cases) {
+        EXPECT_DOUBLE_EQ(Units::weightFactor(text), factor) << text.toStdString();
+        AppSettings s;
+        s.WeightUnits = text;
+        EXPECT_DOUBLE_EQ(s.weightFactor(), factor) << text.toStdString();
+    }
+}
 
 TEST_F(AppSettingsTest, EmptySettingsWriteTheMarkedDefaults)
 {

@@ -20,5 +20,7 @@ ProcessResult runProgram(const QString &name, const QStringList &args, int timeo
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
+// The file's identity on disk: saving replaces a file, so a new identity means it was written.
+quint64 fileIdentity(const QString &path);
 
 } // namespace pondra::test

@@ -1,5 +1,8 @@
 #include "TransferFixture.h"
 
+#include "common/DataFileLock.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -68,6 +71,45 @@ TEST(CliTransfer, ExitStatusTellsWhetherEveryScaleTransferredOrTheRunCouldNotSta
 
     QFile::remove(farm.config());
     EXPECT_EQ(farm.transfer(sim.device()).exitCode, 2);
+}
+
+TEST(CliTransfer, ARunThatReachesNoScaleLeavesTheConfigurationAndLinkedFilesAlone)
+{
+    CliFarm farm(1);
+    // A hand-written comment and a repeated section, which a rewrite would drop.
+    const QByteArray config = "; office copy\n" + readAll(farm.config()) + "\n[Scale 1]\nNote=kept\n";
+    writeAll(farm.config(), config);
+    const quint64 identity = fileIdentity(farm.config());
+    // A working file planted as a link to a file outside the data folder.
+    QTemporaryDir elsewhere;
+    writeAll(elsewhere.filePath(QStringLiteral("precious")), "not the farm's");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("precious")), farm.folder.filePath(QStringLiteral("lastTransfer.pnt"))));
+
+    const ProcessResult run = farm.transfer(farm.folder.filePath(QStringLiteral("no-such-tty")));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("lastTransfer.pnt")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("outside the folder")) << run.err.toStdString();
+    EXPECT_EQ(readAll(farm.config()), config);
+    EXPECT_EQ(fileIdentity(farm.config()), identity);
+    EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("precious"))), QByteArray("not the farm's"));
+}
+
+TEST(CliTransfer, ASecondTransferWaitsForTheFirstThenStopsNamingIt)
+{
+    SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1")});
+    CliFarm farm(1);
+    {
+        const DataFileLock firstRun(farm.dataFile());
+        const ProcessResult second = farm.transfer(sim.device());
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_TRUE(second.err.contains(QStringLiteral("is in use by test_transfer (process %1)")
+                                            .arg(QCoreApplication::applicationPid()).toUtf8()))
+            << second.err.toStdString();
+        EXPECT_FALSE(QFile::exists(farm.dataFile()));
+    }
+    const ProcessResult after = farm.transfer(sim.device());
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(farm.records().count(), 1);
 }
 
 } // namespace

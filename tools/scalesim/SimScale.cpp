@@ -1,6 +1,7 @@
 #include "SimScale.h"
 
 #include "comms/Commands.h"
+#include "comms/RemoteFunctions.h"
 #include "common/DayNumber.h"
 #include "common/Units.h"
 #include "demo/DemoFarm.h"
@@ -31,7 +32,7 @@ qint64 scaleSeconds(const QDateTime &localTime)
 }
 
 SimScale::SimScale(quint8 address, const QString &version, int pen, int pens, quint32 seed, const QDateTime &now)
-    : m_address(address), m_version(version), m_versionNum(VersionNumber(version)), m_created(now)
+    : m_address(address), m_seed(seed), m_version(version), m_versionNum(VersionNumber(version)), m_created(now)
 {
     const double today = DayNumber::fromDate(now.date());
     QList<demo::DemoPen> farm = demo::demoPens(std::max(pens, pen), seed, today - PensFilledDaysAgo);
@@ -146,8 +147,14 @@ void SimScale::bindFunctions()
     bind(6, m_fixed.fixSortGroup);
     bind(7, m_fixed.fixSortLimitCount);
     bind(19, m_config.fixMarkGroup);
+    // Sort, light and heavy percentile points.
+    bind(21, m_ww.SortPercentile[1]);
+    bind(22, m_ww.SortPercentile[0]);
+    bind(23, m_ww.SortPercentile[2]);
+    bind(46, m_ww.OffsetWeight[0]);
+    bind(47, m_ww.OffsetWeight[1]);
     for (int i = 0; i < 3; ++i)
-        bind(21 + i, m_ww.SortPercentile[i]);
+        bind(49 + i, m_ww.WWWeight[i]);
     bind(130, m_config.Address);
     bind(138, m_config.DynamicGateTrigger);
     bind(139, m_config.DynamicGateTriggerValue);
@@ -157,6 +164,7 @@ void SimScale::bindFunctions()
     bind(143, m_config.EntranceGateDelay);
     bind(144, m_config.EntranceGateReopenTime);
     bind(152, m_config.MaxVisitLength);
+    bind(153, m_config.MaxVisitLengthReset);
     bind(154, m_config.UIDisplay);
     bind(155, m_config.MarkerDuration);
     bind(156, m_config.PigPurgeEnabled);
@@ -182,12 +190,22 @@ void SimScale::bindFunctions()
     bind(184, m_config.AutoIdleTimePeriods);
     bind(185, m_config.HoldCommand);
     bind(186, m_config.HoldMaxTime);
+    // Values the scale keeps that no settings block carries.
+    m_functions[48] = 0;     // third weight-watcher offset
+    m_functions[177] = 0;    // temperatures in Fahrenheit
+    m_functions[187] = 0;    // no hold command given yet
 }
 
 // Values the controller computes from its statistics; writes to them are ignored.
 quint16 SimScale::derivedFunction(int number) const
 {
     const auto &c = m_counts;
+    const auto &today = m_current.ScaleCountInfo;
+    // The pen's animals by group, in the proportion of the group counts.
+    const auto groupInventory = [&](qint64 count) {
+        const qint64 all = c.Group1Info.Count + c.Group2Info.Count + c.Group3Info.Count;
+        return quint16(all > 0 ? m_previous.Inventory * count / all : 0);
+    };
     const auto curve = [](const SlotArray &s, bool max) {
         int v = max ? 0 : 0xFFFF;
         for (int i = 0; i < Slots; ++i)
@@ -205,6 +223,12 @@ quint16 SimScale::derivedFunction(int number) const
     case 15: return quint16(c.Group3Info.Count);
     case 16: return quint16(c.Group3Info.Average);
     case 24: return quint16(m_previous.Inventory);
+    case 25: return groupInventory(c.Group1Info.Count);
+    case 26: return groupInventory(c.Group2Info.Count);
+    case 27: return groupInventory(c.Group3Info.Count);
+    case 28: return quint16(c.Group1Info.Total / 100);
+    case 29: return quint16(c.Group2Info.Total / 100);
+    case 30: return quint16(c.Group3Info.Total / 100);
     case 31: return quint16(m_previous.DailyHitCount);
     case 33: return quint16(m_previous.PercentileWeight(50));
     case 34: return quint16(m_previous.PercentileWeight(25));
@@ -216,6 +240,25 @@ quint16 SimScale::derivedFunction(int number) const
     case 40: return curve(m_previous.Temperature, false);
     case 41: return curve(m_previous.Temperature, true);
     case 42: return quint16(m_previous.Water.sum());
+    case 43: return quint16(m_current.Water.at(std::max(currentSlot(clock()) - 1, 0)));
+    case 44: return quint16(m_previous.DailyHitCount * 3 % 10000);  // feeder motor turns
+    case 45: return quint16(m_previous.DailyHitCount * 2 % 10000);
+    case 131: return quint16(today.Group1Info.Count);
+    case 132: return quint16(today.Group1Info.Average);
+    case 133: return quint16(today.Group2Info.Count);
+    case 134: return quint16(today.Group2Info.Average);
+    case 135: return quint16(today.Group3Info.Count);
+    case 136: return quint16(today.Group3Info.Average);
+    case 145: return groupInventory(today.Group1Info.Count);
+    case 146: return groupInventory(today.Group2Info.Count);
+    case 147: return groupInventory(today.Group3Info.Count);
+    case 148: return quint16(today.Group1Info.Total / 100);
+    case 149: return quint16(today.Group2Info.Total / 100);
+    case 150: return quint16(today.Group3Info.Total / 100);
+    case 178: {  // the last animal's entry as hhmm on the scale clock
+        const QTime entry = QDateTime::fromSecsSinceEpoch(liveVisit(clockSeconds()).entry, Qt::UTC).time();
+        return quint16(entry.hour() * 100 + entry.minute());
+    }
     case 160: return curve(m_current.Temperature, false);
     case 161: return curve(m_current.Temperature, true);
     case 162: return quint16(m_current.Water.sum());
@@ -248,7 +291,8 @@ std::optional<QByteArray> SimScale::functionReply(const QByteArray &payload)
     const ReplyData in(payload);
     const quint8 number = in.u8(0);
     const quint16 value = in.u16(1);
-    if (value != Function::ReadOnly)
+    // A value outside the function's range leaves the function as it was.
+    if (value != Function::ReadOnly && RemoteFunctions::range(number).contains(value))
         setFunction(number, value);
     const quint16 shown = number == 0 || number == 17 || number == 18 || number == 255 ? 0 : function(number);
     return BlockWriter().u8(number).u16(shown).data();
@@ -308,33 +352,81 @@ CountTriple SimScale::rangeTriple(const SlotArray &bins, int low, int high) cons
     return t;
 }
 
-TStatusHead SimScale::statusHead() const
+qint64 SimScale::clockSeconds() const { return scaleSeconds(clock()); }
+
+// Each cycle of `m_visitSeconds` one animal of the pen's herd steps on a little after the cycle
+// starts and leaves before it ends; what it weighs and how long it stays come from the seed.
+SimScale::LiveVisit SimScale::visitOfCycle(qint64 cycle) const
+{
+    quint32 h = m_seed * 2654435761u ^ quint32(m_address) * 2246822519u ^ quint32(cycle) * 3266489917u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    LiveVisit v;
+    const int period = m_visitSeconds;
+    v.entry = cycle * period + 1 + int(h % quint32(std::max(period / 5, 1)));
+    v.duration = std::max(period / 2 + int((h >> 8) % quint32(std::max(period / 4, 1))), 1);
+    v.tag = isGeneration22x()
+        ? QStringLiteral("98200%1").arg(100000 + int((h >> 16) % 24) + 10000 * m_address, 10, 10, QLatin1Char('0'))
+        : ZeroTag;
+    v.weight = std::max(m_current.PercentileWeight(50), 300) + int((h >> 4) % 200) - 100;
+    return v;
+}
+
+SimScale::LiveVisit SimScale::liveVisit(qint64 now) const
+{
+    const qint64 cycle = now / m_visitSeconds;
+    LiveVisit v = visitOfCycle(cycle);
+    if (now < v.entry)
+        v = visitOfCycle(cycle - 1);  // this cycle's animal is not on yet: the last one has left
+    v.onPlatform = now < v.entry + v.duration;
+    v.elapsed = int(std::min<qint64>(now, v.entry + v.duration) - v.entry);
+    return v;
+}
+
+TStatusHead SimScale::statusHead(const LiveVisit &visit) const
 {
     TStatusHead head;
     head.Feederstate = m_quirks.statusBits;
-    head.IDPresent = isGeneration22x() ? 1 : 0;
-    head.Tag = m_events.isEmpty() ? ZeroTag : m_events.last().Tag;
-    head.CurrentState = 2;
-    head.AnimalPresent = 1;
-    head.AboveTare = 1;
-    head.EntranceGateState = 0;
-    head.DivertGateState = 1;
+    head.IDPresent = visit.onPlatform && isGeneration22x() ? 1 : 0;
+    head.Tag = visit.tag;
+    head.CurrentState = m_diagnostic ? 9 : !visit.onPlatform ? 0 : visit.steady() ? 2 : 1;
+    head.AnimalPresent = visit.onPlatform ? 1 : 0;
+    head.AboveTare = visit.onPlatform ? 1 : 0;
+    // The entrance closes behind the animal; once weighed, a heavy one is sorted.
+    head.EntranceGateState = visit.onPlatform || m_ports[0] ? 1 : 0;
+    const bool sorted = visit.weight >= m_fixed.fixWeight[0] || m_vistaSort || m_ports[1];
+    head.DivertGateState = visit.onPlatform && visit.steady() ? (sorted ? 1 : 0) : m_ports[1] ? 1 : 0;
     return head;
 }
 
-TScaleStatus SimScale::status() const
+TScaleStatus SimScale::status(qint64 now) const
 {
+    const LiveVisit visit = liveVisit(now);
     TScaleStatus s;
-    s.Head = statusHead();
-    const int weight = m_current.PercentileWeight(50);
-    s.EntryTime = quint32(scaleSeconds(m_created));
-    s.EventDuration = 42;
-    s.LoggedWeight = quint16(weight);
-    TChannelBlock &platform = s.Channels[0];
-    platform = {qint16(weight), qint16(weight + 3), qint16(weight - 20), qint16(weight - 17), 5, 1, 0,
-                qint16(m_cal.value(1).ValueZero), qint16(weight + 40), qint16(weight - 60), 3};
-    s.Channels[1] = {-12, -10, 0, 2, 3, 0, 0, qint16(m_cal.value(2).ValueZero), 150, -20, 1};
+    s.Head = statusHead(visit);
+    s.EntryTime = quint32(visit.entry);
+    s.EventDuration = quint16(visit.elapsed);
+    s.LoggedWeight = quint16(visit.steady() ? visit.weight : 0);
+    // The weights settle while the animal stands still; the reading wanders by a few tenths.
+    const int wobble = int((quint32(now) * 2654435761u) >> 28) % 7 - 3;
+    const qint16 tare = 15;
+    const int load = visit.onPlatform ? visit.weight + (visit.steady() ? wobble : 8 * wobble) : wobble / 2;
+    const int trough = std::max(0, 140 - visit.elapsed * 3) + (m_motor ? 50 : 0);  // the feeder motor tops up
+    s.Channels[0] = {qint16(trough + 2), qint16(trough), qint16(trough - 33), qint16(trough - 35), 3, 1, 0, 35, 150, 0, 2};
+    s.Channels[1] = {qint16(tare + visit.weight), qint16(tare + load), qint16(visit.weight), qint16(load),
+                     quint8(std::min(visit.elapsed, 255)), quint8(visit.steady() ? 1 : 0), 0, tare,
+                     qint16(tare + visit.weight + 40), tare, qint16(std::abs(wobble))};
     return s;
+}
+
+TVisitRecord SimScale::visitRecord(qint64 now) const
+{
+    const LiveVisit visit = liveVisit(now);
+    const TScaleStatus s = status(now);
+    return {0, visit.tag, quint32(visit.entry), quint32(visit.entry + visit.elapsed), 140,
+            s.Channels[0].CurrentWt, s.LoggedWeight, quint16(s.Channels[0].CurrentWt), quint16(s.Channels[0].CalZero),
+            quint16(s.Channels[1].CurrentWt), quint16(s.Channels[1].CalZero)};
 }
 
 QByteArray SimScale::eventPacket(quint16 recover)
@@ -391,9 +483,22 @@ QByteArray SimScale::markReply(quint8 command, const QByteArray &payload)
 
 void SimScale::diagnostic(quint8 code)
 {
-    constexpr quint8 On = 1, Off = 2, ClearEvents = 22, ClearErrors = 24;
+    constexpr quint8 On = 1, Off = 2, Initialize = 11, MotorOn = 14, MotorOff = 15, ResetMarks = 20,
+                     ClearMarks = 21, ClearEvents = 22, ClearErrors = 24, Port1 = 26, Port4 = 29, ClearHistory = 30;
     if (code == On || code == Off) {
         m_diagnostic = code == On;
+        if (!m_diagnostic)
+            m_ports = {};  // leaving diagnostics switches the outputs back
+    } else if (m_diagnostic && (code == Initialize || code == ResetMarks || code == ClearMarks)) {
+        m_marks.clear();
+        if (code == Initialize)
+            m_ports = {};
+    } else if (m_diagnostic && (code == MotorOn || code == MotorOff)) {
+        m_motor = code == MotorOn;
+    } else if (m_diagnostic && code >= Port1 && code <= Port4) {
+        m_ports[code - Port1] = true;
+    } else if (m_diagnostic && code == ClearHistory) {
+        m_animalTable.clear();
     } else if (m_diagnostic && code == ClearEvents) {
         m_events.clear();
         m_eventPtr = m_eventSentEnd = 0;
@@ -414,7 +519,8 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
     switch (command) {
     case Command::FeederStructure: {
         TFeederStructure s;
-        s.Head = statusHead();
+        const TScaleStatus live = status();
+        s.Head = live.Head;
         for (int row = 0; row < TScaleProfileInfo::Rows; ++row) {
             s.Weights[row] = {m_profile.PenQuartile0[row], m_profile.PenQuartile1[row], m_profile.PenQuartile2[row]};
             s.ADGs[row] = {m_profile.PenADG0[row], m_profile.PenADG1[row], m_profile.PenADG2[row]};
@@ -422,7 +528,7 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
         }
         s.SortedCount = quint16(m_counts.SortedInfo.Count);
         s.SortedWeight = quint16(m_counts.SortedInfo.Average);
-        s.Channels = status().Channels;
+        s.Channels = live.Channels;
         return Blocks::encodeFeederStructure(s);
     }
     case Command::ScaleConfiguration:
@@ -444,15 +550,7 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
     case Command::ProfileInfo: return Blocks::encodeProfile(m_profile);
     case Command::ProfileWeight:
         return BlockWriter().u16(record(day(0)).PercentileWeight(in.u8(1))).data();
-    case Command::Record: {
-        TVisitRecord v;
-        v.Tag = ZeroTag;
-        if (!m_events.isEmpty()) {
-            const TEventRecord &e = m_events.last();
-            v = {0, e.Tag, e.EntryTime, e.ExitTime, e.EntryWt, e.ExitWt, e.PlatformWt, 120, 35, e.PlatformWt, 0};
-        }
-        return Blocks::encodeVisitRecord(v);
-    }
+    case Command::Record: return Blocks::encodeVisitRecord(visitRecord(clockSeconds()));
     case Command::CustomGroup:
     case Command::CustomPen: {
         const SlotArray &bins = command == Command::CustomGroup ? m_current.DailyHits : record(day(4)).DailyHits;
@@ -486,8 +584,8 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
         return BlockWriter().u16(roomValue(command, day(0), in.u8(1))).data();
     case Command::VistaSort: m_vistaSort = in.u8(0) != 0; return QByteArray();
     case Command::StateInfo: {
-        const TStatusHead head = statusHead();
-        return BlockWriter().u8(head.Feederstate).u16(m_current.PercentileWeight(50)).tag(head.Tag).data();
+        const TScaleStatus live = status();
+        return BlockWriter().u8(live.Head.Feederstate).u16(live.LoggedWeight).tag(live.Head.Tag).data();
     }
     case Command::Function: return functionReply(payload);
     case Command::FeederInfo: {

@@ -65,7 +65,15 @@ public:
     const SlotArray &rankTable(int type) const;
     int rankCount(int type) const;
     int roomValue(quint8 command, Day day, int interval) const;
-    TScaleStatus status() const;
+    // The live status at the scale clock's second `now` (seconds since 1970 on its own clock).
+    TScaleStatus status(qint64 now) const;
+    TScaleStatus status() const { return status(clockSeconds()); }
+    // The visit in progress, or the last one when the platform is empty.
+    TVisitRecord visitRecord(qint64 now) const;
+    qint64 clockSeconds() const;
+    // Animals walk on and off the platform: one every `seconds` (at least 2).
+    void setVisitSeconds(int seconds) { m_visitSeconds = std::max(seconds, 2); }
+    static constexpr int DefaultVisitSeconds = 20;
     const QList<TEventRecord> &events() const { return m_events; }
     const QList<TErrorRecord> &errors() const { return m_errors; }
     QDateTime clock() const;
@@ -73,6 +81,19 @@ public:
     const QStringList &markAnimals() const { return m_marks; }
 
 private:
+    // The animal of one visit cycle on the platform.
+    struct LiveVisit {
+        QString tag;
+        qint64 entry = 0;
+        int duration = 0;   // seconds on the platform
+        int elapsed = 0;    // seconds on the platform so far (the whole visit once it has left)
+        int weight = 0;     // tenths of a kg
+        bool onPlatform = false;
+        bool steady() const { return elapsed >= SteadyAfter; }
+        static constexpr int SteadyAfter = 3;
+    };
+    LiveVisit liveVisit(qint64 now) const;
+    LiveVisit visitOfCycle(qint64 cycle) const;
     struct Binding {
         std::function<quint16()> get;
         std::function<void(quint16)> set;
@@ -88,11 +109,13 @@ private:
     QByteArray rankBlock(int type, int block) const;
     CountTriple rangeTriple(const SlotArray &bins, int low, int high) const;
     QByteArray markReply(quint8 command, const QByteArray &payload);
-    TStatusHead statusHead() const;
+    TStatusHead statusHead(const LiveVisit &visit) const;
     std::optional<QByteArray> functionReply(const QByteArray &payload);
     void diagnostic(quint8 code);
 
     quint8 m_address;
+    quint32 m_seed;
+    int m_visitSeconds = DefaultVisitSeconds;
     QString m_version;
     qint32 m_versionNum;
     TScaleRecord m_previous;
@@ -118,6 +141,8 @@ private:
     QHash<int, quint16> m_functions;
     bool m_diagnostic = false;
     bool m_vistaSort = false;
+    std::array<bool, 4> m_ports{};  // outputs switched on by diagnostic codes
+    bool m_motor = false;
     Quirks m_quirks;
 };
 

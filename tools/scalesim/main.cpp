@@ -233,6 +233,13 @@ int serve(const QCommandLineParser &args)
 
     std::vector<std::unique_ptr<SimScale>> scales = makeScales(addresses, versions, seed);
     applyConditions(scales, args, seed);
+    if (args.isSet(QStringLiteral("visit-seconds"))) {
+        const int seconds = nonNegative(args, QStringLiteral("visit-seconds"));
+        if (seconds < 2)
+            throw Error(QStringLiteral("--visit-seconds must be at least 2"));
+        for (auto &scale : scales)
+            scale->setVisitSeconds(seconds);
+    }
     SimLine line(std::move(scales), faults, seed, modem);
     for (const QString &item : args.value(QStringLiteral("late-once")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool commandOk = false, msOk = false;
@@ -305,6 +312,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("future-visits"), QStringLiteral("Visits each tag-reading scale logs dated a day ahead of its clock."), QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("status"), QStringLiteral("Condition bits a scale reports, e.g. 2=0x30 (0x10 limp mode, 0x20 proximity switch fail, 0x40 idle alert)."), QStringLiteral("LIST")},
         {QStringLiteral("silent"), QStringLiteral("Requests a scale leaves unanswered: ADDRESS:COMMAND, or ADDRESS:COMMAND:FROM for room data from interval FROM on, e.g. 1:49:50."), QStringLiteral("LIST")},
+        {QStringLiteral("visit-seconds"), QStringLiteral("An animal walks onto each platform every N seconds (default 20)."), QStringLiteral("N")},
         {QStringLiteral("zero-rank"), QStringLiteral("Scales whose weight tables report a count of 0."), QStringLiteral("LIST")},
     });
     args.process(app);

@@ -13,7 +13,7 @@ namespace pondra::analysis {
 DisplayUnits DisplayUnits::fromSettings(const QString &weightUnits, int tempUnits, const QString &waterUnits)
 {
     DisplayUnits units;
-    units.weightUnit = weightUnits.isEmpty() ? QStringLiteral("lbs") : weightUnits;
+    units.weightUnit = Units::weightUnitName(weightUnits);
     units.weightFactor = Units::weightFactor(units.weightUnit);
     units.celsius = tempUnits == 1;
     units.waterFactor = Units::waterFactor(waterUnits);

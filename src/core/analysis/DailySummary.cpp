@@ -1,6 +1,7 @@
 #include "analysis/DailySummary.h"
 
 #include "analysis/Numeric.h"
+#include "common/Texts.h"
 
 namespace pondra::analysis {
 
@@ -51,8 +52,8 @@ DailySummaryView drawDailySummary(const TScaleList &scales, const DailySummaryCh
 {
     DailySummaryView view;
     view.dataType = choices.dataType;
-    view.caption = scalesCaption(QStringLiteral("Daily Summary"), scales);
-    view.title = wrappedTitle(QStringLiteral("Daily Summary"), descriptions(scales), {0, 48, 0});
+    view.caption = scalesCaption(tr("Daily Summary"), scales);
+    view.title = wrappedTitle(tr("Daily Summary"), descriptions(scales), {0, 48, 0});
     const TScaleRecord *record = recordOfDay(scales.combined(), choices.day);
     if (!record)
         return view;
@@ -81,10 +82,10 @@ DailySummaryView drawDailySummary(const TScaleList &scales, const DailySummaryCh
         else if (view.dataType == DailySummaryChoices::Percentage)
             value = numeric::divideHalfEven(count * 100, total);
         view.bars.points.append({double(value), double(g)});
-        view.barCaptions.append(QStringLiteral("Group %1").arg(g));
+        view.barCaptions.append(tr("Group %1").arg(g));
         view.barColours.append(Colours[g]);
     }
-    view.bars.title = QStringLiteral("Daily Summary");
+    view.bars.title = tr("Daily Summary");
     return view;
 }
 

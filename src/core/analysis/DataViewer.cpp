@@ -1,6 +1,7 @@
 #include "analysis/DataViewer.h"
 
 #include "analysis/Formats.h"
+#include "common/Texts.h"
 
 namespace pondra::analysis {
 
@@ -19,8 +20,8 @@ double incrementFromBarWidth(double current, double barWidth)
 DataView dataViewOf(const TScaleRecord *record, const DataViewChoices &choices, double factor)
 {
     DataView view;
-    view.table.header = {QStringLiteral("Weight"), QStringLiteral("Hits"), QStringLiteral("Percentage"),
-                         QStringLiteral("Est. Inv.")};
+    view.table.header = {tr("Weight"), tr("Hits"), tr("Percentage"),
+                         tr("Est. Inv.")};
     if (!record) {
         view.table.rows.append(QStringList(4));
         return view;
@@ -45,7 +46,7 @@ DataView dataViewOf(const TScaleRecord *record, const DataViewChoices &choices, 
 DataView viewData(const TScaleList &scales, const DataViewChoices &choices, const DisplayUnits &units)
 {
     DataView view = dataViewOf(recordOfDay(scales.combined(), choices.day), choices, units.weightFactor);
-    view.caption = scalesCaption(QStringLiteral("Data Viewer"), scales);
+    view.caption = scalesCaption(tr("Data Viewer"), scales);
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/Formats.h"
 #include "analysis/Numeric.h"
+#include "common/Texts.h"
 
 namespace pondra::analysis {
 
@@ -23,7 +24,7 @@ double binSizeSetting(int barWidth, double factor)
 
 ChartTitle distributionTitle(const TScaleList &scales)
 {
-    return wrappedTitle(QStringLiteral("Animal Distribution"), descriptions(scales), {3, 62, 25});
+    return wrappedTitle(tr("Animal Distribution"), descriptions(scales), {3, 62, 25});
 }
 
 void addDistributionBars(PointSeries &series, const TScaleRecord &record, const DistributionChoices &choices,
@@ -57,10 +58,10 @@ bool hasRecordOfDay(const TScale &scale, double day)
 QString countAxisTitle(int dataType)
 {
     if (dataType == DistributionChoices::Inventory)
-        return QStringLiteral("# of Animals");
+        return tr("# of Animals");
     if (dataType == DistributionChoices::Percentage)
-        return QStringLiteral("Percent (%)");
-    return QStringLiteral("Hits");
+        return tr("Percent (%)");
+    return tr("Hits");
 }
 } // namespace
 
@@ -73,7 +74,7 @@ DistributionView drawDistribution(const TScaleList &scales, const DistributionCh
 
     if (view.grouping == DistributionChoices::Combined) {
         PointSeries series;
-        series.title = scales.count() == 1 ? scales.at(0).Description : QStringLiteral("All Scales");
+        series.title = scales.count() == 1 ? scales.at(0).Description : tr("All Scales");
         series.inLegend = false;
         if (const TScaleRecord *record = recordOfDay(scales.combined(), choices.day)) {
             addDistributionBars(series, *record, choices, factor, extents);
@@ -82,9 +83,9 @@ DistributionView drawDistribution(const TScaleList &scales, const DistributionCh
                 view.quartiles[q] = units.weight(weights[q]);
         }
         view.series.append(series);
-        view.statusTexts = {QStringLiteral("1st Quartile = ") + formats::oneDecimal(view.quartiles[0]),
-                            QStringLiteral("Median = ") + formats::oneDecimal(view.quartiles[1]),
-                            QStringLiteral("3rd Quartile = ") + formats::oneDecimal(view.quartiles[2])};
+        view.statusTexts = {tr("1st Quartile = ") + formats::oneDecimal(view.quartiles[0]),
+                            tr("Median = ") + formats::oneDecimal(view.quartiles[1]),
+                            tr("3rd Quartile = ") + formats::oneDecimal(view.quartiles[2])};
     } else {
         view.legendVisible = true;
         view.statusBarVisible = false;
@@ -99,7 +100,7 @@ DistributionView drawDistribution(const TScaleList &scales, const DistributionCh
         view.statusTexts = {QString(), QString(), QString()};
     }
 
-    view.weightAxis = {QStringLiteral("Weight (%1)").arg(units.weightUnit), extents.smallestPosition,
+    view.weightAxis = {tr("Weight (%1)").arg(units.weightUnit), extents.smallestPosition,
                        extents.largestPosition, false};
     view.countAxis = {countAxisTitle(choices.dataType), 0.0, extents.largestHeight, false};
     return view;
@@ -130,7 +131,7 @@ int previousCheckedDay(const QList<bool> &checked, int current)
 
 QString selectedBarText(double position, double height, const QString &weightUnit)
 {
-    return QStringLiteral("Selected: %1 %2 - %3 ")
+    return tr("Selected: %1 %2 - %3 ")
         .arg(qint64(position))
         .arg(weightUnit)
         .arg(qint64(numeric::roundHalfEven(height)));

@@ -2,6 +2,7 @@
 
 #include "analysis/Formats.h"
 #include "analysis/Numeric.h"
+#include "common/Texts.h"
 #include "model/IniFile.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ QList<FeedPhase> loadFeedPhases(const IniFile &ini)
         FeedPhase &phase = phases.last();
         phase.description = ini.readString(section, QStringLiteral("Description"),
                                            QStringLiteral("Phase %1").arg(phase.number));
-        phase.weight = ini.readInteger(section, QStringLiteral("Weight"), 100);
+        phase.weight = ini.readInteger(section, tr("Weight"), 100);
         phase.number = ini.readInteger(section, QStringLiteral("Number"), position);
     }
     return phases;
@@ -72,7 +73,7 @@ void saveFeedPhases(IniFile &ini, const QList<FeedPhase> &phases)
     for (int j = 0; j < phases.size(); ++j) {
         const QString section = QStringLiteral("Phase Feed %1").arg(j, 2);
         ini.writeString(section, QStringLiteral("Description"), phases[j].description);
-        ini.writeFloat(section, QStringLiteral("Weight"), phases[j].weight);
+        ini.writeFloat(section, tr("Weight"), phases[j].weight);
         ini.writeInteger(section, QStringLiteral("Number"), phases[j].number);
     }
 }
@@ -118,8 +119,8 @@ PhaseForecast applyPhases(const TScaleList &scales, PhaseChoices choices, QList<
     forecast.adgHeavy = formats::number(forecast.heavy.slope, 1);
     forecast.adgLight = formats::number(forecast.light.slope, 1);
 
-    forecast.table.header = {QStringLiteral("Phase"), QStringLiteral("Feed Description"), QStringLiteral("Weight"),
-                             QStringLiteral("Date All"), QStringLiteral("Date Heavy"), QStringLiteral("Date Light")};
+    forecast.table.header = {tr("Phase"), tr("Feed Description"), tr("Weight"),
+                             tr("Date All"), tr("Date Heavy"), tr("Date Light")};
     for (FeedPhase &phase : phases) {
         phase.dateAll = phaseDate(forecast.all, phase.weight);
         phase.dateHeavy = phaseDate(forecast.heavy, phase.weight);
@@ -129,7 +130,7 @@ PhaseForecast applyPhases(const TScaleList &scales, PhaseChoices choices, QList<
                                     phase.dateLight});
     }
     forecast.phases = phases;
-    forecast.caption = scalesCaption(QStringLiteral("Feed Phasing"), scales);
+    forecast.caption = scalesCaption(tr("Feed Phasing"), scales);
     forecast.choices = choices;
     return forecast;
 }

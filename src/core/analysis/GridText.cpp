@@ -1,8 +1,11 @@
 #include "analysis/GridText.h"
 
 #include "common/Error.h"
+#include "common/SafeSave.h"
+#include "common/Texts.h"
 
-#include <QSaveFile>
+
+#include <algorithm>
 
 namespace pondra::analysis {
 
@@ -20,12 +23,47 @@ QString gridText(const TextTable &table)
     return text;
 }
 
+namespace {
+
+QString csvCell(const QString &cell)
+{
+    const bool needsQuotes = std::any_of(cell.begin(), cell.end(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    }) || (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()));
+    if (!needsQuotes)
+        return cell;
+    QString quoted = cell;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList &cells)
+{
+    QStringList line;
+    line.reserve(cells.size());
+    for (const QString &cell : cells)
+        line.append(csvCell(cell));
+    return line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
 void saveGridText(const TextTable &table, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
-        || file.write(gridText(table).toUtf8()) < 0 || !file.commit())
-        throw Error(QStringLiteral("Cannot write the table to \"%1\": %2").arg(fileName, file.errorString()));
+    saveFile(fileName, gridText(table).toUtf8());
+}
+
+QString csvText(const TextTable &table)
+{
+    QString text = csvLine(table.header);
+    for (const QStringList &row : table.rows)
+        text += csvLine(row);
+    return text;
+}
+
+void saveCsv(const TextTable &table, const QString &fileName)
+{
+    saveFile(fileName, csvText(table).toUtf8());
 }
 
 } // namespace pondra::analysis

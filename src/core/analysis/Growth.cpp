@@ -2,6 +2,7 @@
 
 #include "analysis/Formats.h"
 #include "common/DayNumber.h"
+#include "common/Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,12 +78,12 @@ int GrowthChoices::percentile(int row) const
 QString growthSeriesTitle(int row, int percentile)
 {
     if (row == GrowthChoices::All || (row >= GrowthChoices::Custom1 && percentile == 50))
-        return QStringLiteral("Median");
+        return tr("Median");
     if (row == GrowthChoices::Heavies || (row >= GrowthChoices::Custom1 && percentile == 75))
-        return QStringLiteral("3rd Q");
+        return tr("3rd Q");
     if (row == GrowthChoices::Lights || (row >= GrowthChoices::Custom1 && percentile == 25))
-        return QStringLiteral("1st Q");
-    return QStringLiteral("%1 Percentile").arg(percentile);
+        return tr("1st Q");
+    return tr("%1 Percentile").arg(percentile);
 }
 
 void restoreGrowthDates(GrowthChoices &choices, double today)
@@ -138,8 +139,8 @@ void configureFromPredictor(GrowthChoices &choices, bool customLine, int percent
 GrowthChart buildGrowth(const TScaleList &scales, const GrowthChoices &choices, const DisplayUnits &units)
 {
     GrowthChart chart;
-    chart.title = wrappedTitle(QStringLiteral("Animal Growth"), descriptions(scales), {3, 67, 25});
-    chart.caption = scalesCaption(QStringLiteral("Animal Growth"), scales);
+    chart.title = wrappedTitle(tr("Animal Growth"), descriptions(scales), {3, 67, 25});
+    chart.caption = scalesCaption(tr("Animal Growth"), scales);
 
     QList<int> percents;
     for (int row = 0; row < GrowthChoices::Rows; ++row)
@@ -170,18 +171,17 @@ GrowthChart buildGrowth(const TScaleList &scales, const GrowthChoices &choices, 
     }
     setAxisRanges(chart, choices);
 
-    chart.dateAxis.title = QStringLiteral("Date ");
+    chart.dateAxis.title = tr("Date ");
     if (units.weightUnit == QLatin1String("lbs") || units.weightUnit == QLatin1String("kgs"))
-        chart.weightAxis.title = QStringLiteral("Weight (%1)").arg(units.weightUnit);
+        chart.weightAxis.title = tr("Weight (%1)").arg(units.weightUnit);
     return chart;
 }
 
 TextTable growthTable(const GrowthChart &chart, const GrowthChoices &choices)
 {
-    static const QStringList fixedHeads{QStringLiteral("Median"), QStringLiteral("Heavies"),
-                                        QStringLiteral("Lights")};
+    const QStringList fixedHeads{tr("Median"), tr("Heavies"), tr("Lights")};
     TextTable table;
-    table.header.append(QStringLiteral("Date "));
+    table.header.append(tr("Date "));
     table.columnWidths.append(100);
     QList<int> columns;
     for (int row = 0; row < GrowthChoices::Rows; ++row) {
@@ -189,7 +189,7 @@ TextTable growthTable(const GrowthChart &chart, const GrowthChoices &choices)
             continue;
         columns.append(row);
         const bool custom = row >= GrowthChoices::Custom1;
-        table.header.append(custom ? QStringLiteral("Custom %1%").arg(choices.percentile(row)) : fixedHeads[row]);
+        table.header.append(custom ? tr("Custom %1%").arg(choices.percentile(row)) : fixedHeads[row]);
         table.columnWidths.append(custom ? 120 : 100);
     }
     const double from = chart.dateAxis.minimum, to = chart.dateAxis.maximum;
@@ -238,7 +238,7 @@ int deleteVisibleDays(TScaleRecords &dataFile, int scaleNumber, double from, dou
 
 QString adgText(const QString &title, double slope, const QString &weightUnit)
 {
-    return QStringLiteral("%1: ADG = %2 %3/day").arg(title, formats::twoDecimals(slope), weightUnit);
+    return tr("%1: ADG = %2 %3/day").arg(title, formats::twoDecimals(slope), weightUnit);
 }
 
 } // namespace pondra::analysis

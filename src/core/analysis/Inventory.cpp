@@ -2,6 +2,7 @@
 
 #include "analysis/Formats.h"
 #include "common/DayNumber.h"
+#include "common/Texts.h"
 
 namespace pondra::analysis {
 
@@ -20,10 +21,10 @@ TextTable inventoryTable(const TScaleList &scales)
 {
     TextTable table;
     const bool withTotal = scales.count() >= 2;
-    table.header.append(QStringLiteral("Date "));
+    table.header.append(tr("Date "));
     table.columnWidths.append(100);
     if (withTotal)
-        table.header.append(QStringLiteral("Total"));
+        table.header.append(tr("Total"));
     for (const TScale &scale : scales)
         table.header.append(scale.Description);
 

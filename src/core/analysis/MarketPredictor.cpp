@@ -1,6 +1,7 @@
 #include "analysis/MarketPredictor.h"
 
 #include "analysis/Formats.h"
+#include "common/Texts.h"
 
 #include <algorithm>
 #include <numeric>
@@ -92,16 +93,16 @@ MarketForecast applyMarket(const TScaleList &scales, MarketChoices choices, cons
     }
 
     forecast.inventory = records.isEmpty() ? 0 : records.at(records.count() - 1).Inventory;
-    forecast.inventoryText = QStringLiteral("Inventory: %1").arg(forecast.inventory);
+    forecast.inventoryText = tr("Inventory: %1").arg(forecast.inventory);
     if (forecast.inventory == 0)
         choices.dataType = MarketChoices::Percent;
     const bool inventory = choices.dataType == MarketChoices::Inventory;
     forecast.inventoryShown = inventory;
     forecast.table.header = inventory
-        ? QStringList{QStringLiteral("Date "), QStringLiteral("Est. # Under"), QStringLiteral("Est. # OK"),
-                      QStringLiteral("Est. # Over")}
-        : QStringList{QStringLiteral("Date "), QStringLiteral("% Under"), QStringLiteral("% OK"),
-                      QStringLiteral("% Over")};
+        ? QStringList{tr("Date "), tr("Est. # Under"), tr("Est. # OK"),
+                      tr("Est. # Over")}
+        : QStringList{tr("Date "), tr("% Under"), tr("% OK"),
+                      tr("% Over")};
     for (int i = 0; i < rows; ++i) {
         const auto cells = marketCells(underOver(forecast.weights[i], choices.low, choices.high),
                                        choices.dataType, forecast.inventory);
@@ -110,7 +111,7 @@ MarketForecast applyMarket(const TScaleList &scales, MarketChoices choices, cons
     }
     if (!choices.fixedADG)
         choices.fixedADGValue = forecast.lines[percentile].slope;
-    forecast.caption = scalesCaption(QStringLiteral("Market Predictor"), scales);
+    forecast.caption = scalesCaption(tr("Market Predictor"), scales);
     forecast.choices = choices;
     return forecast;
 }

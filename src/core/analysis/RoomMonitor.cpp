@@ -4,10 +4,11 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Error.h"
+#include "common/SafeSave.h"
+#include "common/Texts.h"
 #include "common/Units.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ QString setRoomPerAnimal(RoomChoices &choices, bool perAnimal)
 {
     if (perAnimal && choices.chartType == RoomChoices::Hourly) {
         choices.perAnimal = false;
-        return QStringLiteral("Must be on Daily chart type");
+        return tr("Must be on Daily chart type");
     }
     choices.perAnimal = perAnimal;
     return {};
@@ -80,18 +81,18 @@ TextTable roomTable(const TScaleRecords &records, const RoomChoices &choices, co
     const bool hourly = choices.chartType == RoomChoices::Hourly;
     const bool each = choices.perAnimal;
     TextTable table;
-    table.header = {QStringLiteral("Date "), QStringLiteral("Inventory")};
+    table.header = {tr("Date "), tr("Inventory")};
     table.columnWidths = {hourly ? 130 : 100, 100};
     if (choices.visits)
-        table.header.append(each ? QStringLiteral("Visits/animal") : QStringLiteral("Visits"));
+        table.header.append(each ? tr("Visits/animal") : tr("Visits"));
     if (choices.water)
-        table.header.append(each ? QStringLiteral("Water/animal") : QStringLiteral("Water"));
+        table.header.append(each ? tr("Water/animal") : tr("Water"));
     if (choices.temperature) {
         if (hourly) {
-            table.header.append(QStringLiteral("Temp.") + units.temperatureSuffix());
+            table.header.append(tr("Temp.") + units.temperatureSuffix());
         } else {
-            table.header.append(QStringLiteral("High Temp") + units.temperatureSuffix());
-            table.header.append(QStringLiteral("Low Temp") + units.temperatureSuffix());
+            table.header.append(tr("High Temp") + units.temperatureSuffix());
+            table.header.append(tr("Low Temp") + units.temperatureSuffix());
         }
     }
     while (table.columnWidths.size() < table.header.size())
@@ -194,39 +195,37 @@ RoomCharts roomCharts(const TScaleList &scales, const RoomChoices &choices, cons
     if (smallestTemperature == 0)
         smallestTemperature = largestTemperature;
 
-    charts.highTemperature.title = hourly ? QStringLiteral("Temperature") : QStringLiteral("High Temp");
+    charts.highTemperature.title = hourly ? tr("Temperature") : tr("High Temp");
     charts.highTemperature.colour = QStringLiteral("red");
-    charts.lowTemperature.title = QStringLiteral("Low Temp");
+    charts.lowTemperature.title = tr("Low Temp");
     charts.lowTemperature.colour = QStringLiteral("green");
-    charts.water.title = QStringLiteral("Water Usage");
-    charts.visits.title = QStringLiteral("Visits");
+    charts.water.title = tr("Water Usage");
+    charts.visits.title = tr("Visits");
     charts.temperatureLegend = !hourly;
 
-    const QString perAnimalSuffix = each ? QStringLiteral(" /animal") : QString();
+    const QString perAnimalSuffix = each ? tr(" /animal") : QString();
     charts.dateAxis = {QString(), charts.range.from, charts.range.to, false};
     if (largestTemperature == 0) {  // no reading: an empty axis whatever the unit
-        charts.temperatureAxis = {QStringLiteral("Temperature") + units.temperatureSuffix(), 0.0, 0.0, false};
+        charts.temperatureAxis = {tr("Temperature") + units.temperatureSuffix(), 0.0, 0.0, false};
     } else {
-        charts.temperatureAxis = {QStringLiteral("Temperature") + units.temperatureSuffix(),
+        charts.temperatureAxis = {tr("Temperature") + units.temperatureSuffix(),
                                   0.9 * roomTemperature(smallestTemperature, units),
                                   1.1 * roomTemperature(largestTemperature, units), false};
     }
-    charts.waterAxis = {(units.waterFactor != 1.0 ? QStringLiteral("Water (L)") : QStringLiteral("Water (Gal)"))
+    charts.waterAxis = {(units.waterFactor != 1.0 ? tr("Water (L)") : tr("Water (Gal)"))
                             + perAnimalSuffix, 0.0, 1.1 * largestWater, false};
-    charts.visitsAxis = {QStringLiteral("Visits") + perAnimalSuffix, 0.0, 1.1 * largestVisits, false};
-    charts.caption = scalesCaption(QStringLiteral("Room Monitor"), scales);
+    charts.visitsAxis = {tr("Visits") + perAnimalSuffix, 0.0, 1.1 * largestVisits, false};
+    charts.caption = scalesCaption(tr("Room Monitor"), scales);
     return charts;
 }
 
 void writeVisitData(const QString &folder, const QStringList &lines)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("VisitData.txt"));
-    QSaveFile file(path);
     QByteArray text;
     for (const QString &line : lines)
         text += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    saveFile(path, text);
 }
 
 QString roomDateLabel(double day, int chartType)
@@ -242,7 +241,7 @@ QString roomDateLabel(double day, int chartType)
 QString roomCursorText(double day, double value, int chartType)
 {
     const QString when = chartType == RoomChoices::Hourly ? formats::dateTime(day) : formats::date(day);
-    return QStringLiteral("Cursor: ") + when + QStringLiteral(" : ") + formats::number(value, 0);
+    return tr("Cursor: ") + when + QStringLiteral(" : ") + formats::number(value, 0);
 }
 
 QString roomPointText(const QString &seriesTitle, double day, double value, int chartType)

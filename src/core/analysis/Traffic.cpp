@@ -2,6 +2,7 @@
 
 #include "analysis/Formats.h"
 #include "analysis/Numeric.h"
+#include "common/Texts.h"
 
 #include <algorithm>
 
@@ -16,10 +17,10 @@ int weightClass(int tenthsKg) { return (tenthsKg - 100) / 2; }
 QString valueAxisTitle(int dataType)
 {
     if (dataType == TrafficChoices::Hits)
-        return QStringLiteral("Scale Visits");
+        return tr("Scale Visits");
     if (dataType == TrafficChoices::Percentage)
-        return QStringLiteral("Percentage of Animals");
-    return QStringLiteral("Estimated Number of Animals");
+        return tr("Percentage of Animals");
+    return tr("Estimated Number of Animals");
 }
 } // namespace
 
@@ -64,14 +65,14 @@ TrafficView buildTraffic(const TScaleList &scales, const TrafficChoices &choices
                          bool dataTypeClicked)
 {
     TrafficView view;
-    view.caption = scalesCaption(QStringLiteral("Scale Traffic"), scales);
+    view.caption = scalesCaption(tr("Scale Traffic"), scales);
     view.title = {{view.caption}, 14};
     TScaleRecords records = scales.combined();
     records.Sort();
     const bool inventoryFlag = hasInventory(records);
     view.dataType = choices.dataType;
     if (dataTypeClicked && view.dataType == TrafficChoices::Inventory && !inventoryFlag) {
-        view.notice = QStringLiteral("There are no inventory values entered.  This will show percentage only");
+        view.notice = tr("There are no inventory values entered.  This will show percentage only");
         view.dataType = TrafficChoices::Percentage;
     }
 
@@ -79,14 +80,14 @@ TrafficView buildTraffic(const TScaleList &scales, const TrafficChoices &choices
     for (int k = 0; k < 4; ++k)
         weights[k] = storedGroupWeight(choices.shownWeights[k], units.weightFactor);
     for (int g = 0; g < 5; ++g) {
-        view.series[g].title = QStringLiteral("Group %1").arg(g);
+        view.series[g].title = tr("Group %1").arg(g);
         view.series[g].colour = Colours[g];
         view.series[g].visible = choices.groups[g];
     }
     view.legendVisible = std::count(choices.groups.begin(), choices.groups.end(), true) > 1;
-    view.table.header = {QStringLiteral("Date "), QStringLiteral("Total"), QStringLiteral("Grp 0"),
-                         QStringLiteral("Grp 1"), QStringLiteral("Grp 2"), QStringLiteral("Grp 3"),
-                         QStringLiteral("Grp 4")};
+    view.table.header = {tr("Date "), tr("Total"), tr("Grp 0"),
+                         tr("Grp 1"), tr("Grp 2"), tr("Grp 3"),
+                         tr("Grp 4")};
 
     for (const TScaleRecord &record : records) {
         const std::array<qint64, 5> groups = trafficGroups(record, weights);
@@ -115,14 +116,14 @@ TrafficView buildTraffic(const TScaleList &scales, const TrafficChoices &choices
         }
         view.table.rows.append(row);
     }
-    view.dateAxis = {QStringLiteral("Date "), 0.0, 0.0, true};
+    view.dateAxis = {tr("Date "), 0.0, 0.0, true};
     view.valueAxis = {valueAxisTitle(view.dataType), 0.0, 0.0, true};
     return view;
 }
 
 QString trafficSelectedText(double day, double value, const QString &weightUnit)
 {
-    return QStringLiteral("Selected: %1 - %2 %3")
+    return tr("Selected: %1 - %2 %3")
         .arg(formats::date(day))
         .arg(qint64(numeric::roundHalfEven(value)))
         .arg(weightUnit);

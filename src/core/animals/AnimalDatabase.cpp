@@ -1,4 +1,5 @@
 #include "animals/AnimalDatabase.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ QStringList AnimalDatabase::OpenAnimalTables()
     if (m_open)
         return {};
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
-        throw DatabaseError(QStringLiteral("The animal data folder \"%1\" does not exist.").arg(m_folder));
+        throw DatabaseError(tr("The animal data folder \"%1\" does not exist.").arg(m_folder));
 
     // TagTable is the connection's main file: SQLite commits a transaction over several attached
     // files atomically only when the main database is a file of its own.
@@ -64,7 +65,7 @@ QStringList AnimalDatabase::OpenAnimalTables()
         const QString message = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DatabaseError(QStringLiteral("Cannot open %1: %2").arg(filePath(AnimalTable::TagTable), message));
+        throw DatabaseError(tr("Cannot open %1: %2").arg(filePath(AnimalTable::TagTable), message));
     }
     m_open = true;
 
@@ -106,7 +107,7 @@ void AnimalDatabase::CloseAnimalTables()
 QSqlDatabase AnimalDatabase::connection() const
 {
     if (!m_open)
-        throw DatabaseError(QStringLiteral("The animal tables in \"%1\" are not open.").arg(m_folder));
+        throw DatabaseError(tr("The animal tables in \"%1\" are not open.").arg(m_folder));
     return QSqlDatabase::database(m_connectionName, false);
 }
 
@@ -181,7 +182,7 @@ void AnimalDatabase::removeStagingIfEmpty()
                             .toLongLong();
     detachStaging();
     if (rows == 0 && !QFile::remove(filePath(AnimalTable::Tmplog)))
-        throw DatabaseError(QStringLiteral("Cannot delete the empty staging table %1.")
+        throw DatabaseError(tr("Cannot delete the empty staging table %1.")
                                 .arg(filePath(AnimalTable::Tmplog)));
 }
 
@@ -199,7 +200,7 @@ void AnimalDatabase::createSideTable(const QString &fileName, AnimalTable source
 {
     const QString path = filePath(fileName);
     if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw DatabaseError(QStringLiteral("Cannot replace %1.").arg(path));
+        throw DatabaseError(tr("Cannot replace %1.").arg(path));
     attachFile(fileName, alias);
     for (const QString &statement : AnimalSchema::createStatements(AnimalSchema::table(source), alias))
         exec(statement, {}, fileName);

@@ -2,6 +2,7 @@
 
 #include "animals/AnimalSchema.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -21,7 +22,7 @@ public:
 class KeyViolationError : public DatabaseError {
 public:
     explicit KeyViolationError(const QString &table)
-        : DatabaseError(QStringLiteral("Key violation. %1 already holds a row with this key.").arg(table)),
+        : DatabaseError(tr("Key violation. %1 already holds a row with this key.").arg(table)),
           m_table(table) {}
     const QString &table() const { return m_table; }
 

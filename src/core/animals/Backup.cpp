@@ -5,6 +5,7 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ bool sameFolder(const QString &a, const QString &b)
 void refuseDataFolder(const AnimalDatabase &db, const QString &folder)
 {
     if (sameFolder(db.folder(), folder))
-        throw Error(QStringLiteral("Backup/Restore Directory is same as the current Directory"));
+        throw Error(tr("Backup/Restore Directory is same as the current Directory"));
 }
 
 // The files of the chosen groups, in table order.
@@ -87,21 +88,21 @@ QStringList backupAnimalTables(AnimalDatabase &db, const QString &folder, const 
 {
     refuseDataFolder(db, folder);
     if (!QFileInfo(folder).isDir()) {
-        if (questions.ask(QStringLiteral("Directory does not exist.  Create it?")) != Answer::Yes)
+        if (questions.ask(tr("Directory does not exist.  Create it?")) != Answer::Yes)
             return {};
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-            throw Error(QStringLiteral("Unable to create the directory"));
+            throw Error(tr("Unable to create the directory"));
     }
     const QStringList files = chosenFiles(groups);
     if (files.isEmpty())
-        throw Error(QStringLiteral("Nothing selected to backup"));
+        throw Error(tr("Nothing selected to backup"));
 
     QStringList copied;
     bool yesToAll = false;
     for (const QString &file : files) {
         const QString target = QDir(folder).filePath(file);
         if (QFileInfo::exists(target) && !yesToAll) {
-            const Answer answer = questions.ask(QStringLiteral("Backup file (%1) exists. Over-write?").arg(target), true);
+            const Answer answer = questions.ask(tr("Backup file (%1) exists. Over-write?").arg(target), true);
             if (answer == Answer::NoToAll || answer == Answer::Cancel)
                 return copied;
             if (answer == Answer::No)
@@ -111,12 +112,12 @@ QStringList backupAnimalTables(AnimalDatabase &db, const QString &folder, const 
         try {
             copyDatabaseFile(db.filePath(file), target);
         } catch (const Error &e) {
-            throw Error(QStringLiteral("Unable to backup (%1)%2\n%3").arg(folder, file, e.message()));
+            throw Error(tr("Unable to backup (%1)%2\n%3").arg(folder, file, e.message()));
         }
         copied << file;
     }
     settings.setValue(QStringLiteral("BackupPath"), folder);
-    questions.notify(QStringLiteral("Files backed up successfully"));
+    questions.notify(tr("Files backed up successfully"));
     return copied;
 }
 
@@ -125,15 +126,15 @@ QStringList restoreAnimalTables(AnimalDatabase &db, const QString &folder, const
 {
     refuseDataFolder(db, folder);
     if (!QFileInfo(folder).isDir())
-        throw Error(QStringLiteral("Directory does not exist."));
+        throw Error(tr("Directory does not exist."));
     for (int group : groups) {
         if (!restoreFileExists(folder, group))
-            throw Error(QStringLiteral("Restore file does not exist: %1")
+            throw Error(tr("Restore file does not exist: %1")
                             .arg(QDir(folder).filePath(backupGroups().at(group).files.first())));
     }
     const QStringList files = chosenFiles(groups);
     if (files.isEmpty())
-        throw Error(QStringLiteral("Nothing selected to restore"));
+        throw Error(tr("Nothing selected to restore"));
 
     const bool wasOpen = db.isOpen();
     db.CloseAnimalTables();
@@ -151,7 +152,7 @@ QStringList restoreAnimalTables(AnimalDatabase &db, const QString &folder, const
             if (QFileInfo::exists(destination) && !yesToAll && prefix != askedPrefix) {
                 askedPrefix = prefix;
                 const Answer answer =
-                    questions.ask(QStringLiteral("Restore file (%1) exists. Over-write?").arg(file), true);
+                    questions.ask(tr("Restore file (%1) exists. Over-write?").arg(file), true);
                 if (answer == Answer::NoToAll || answer == Answer::Cancel)
                     break;
                 if (answer == Answer::No) {
@@ -163,7 +164,7 @@ QStringList restoreAnimalTables(AnimalDatabase &db, const QString &folder, const
             try {
                 copyDatabaseFile(QDir(folder).filePath(file), destination);
             } catch (const Error &e) {
-                throw Error(QStringLiteral("Unable to restore (%1)%2)\n%3").arg(db.folder(), file, e.message()));
+                throw Error(tr("Unable to restore (%1)%2)\n%3").arg(db.folder(), file, e.message()));
             }
             restored << file;
         }
@@ -178,7 +179,7 @@ QStringList restoreAnimalTables(AnimalDatabase &db, const QString &folder, const
         QStringList lines;
         for (const QString &file : restored)
             lines << QStringLiteral("       ") + file;
-        questions.notify(QStringLiteral("Files restored successfully:\n\n") + lines.join(QLatin1Char('\n')));
+        questions.notify(tr("Files restored successfully:\n\n") + lines.join(QLatin1Char('\n')));
     }
     return restored;
 }

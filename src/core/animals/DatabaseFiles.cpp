@@ -1,6 +1,7 @@
 #include "animals/DatabaseFiles.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,14 +46,14 @@ void withConnection(const QString &path, Work work)
 void copyDatabaseFile(const QString &source, const QString &target)
 {
     if (!QFileInfo(source).isFile())
-        throw Error(QStringLiteral("%1 does not exist.").arg(source));
+        throw Error(tr("%1 does not exist.").arg(source));
     const QString temporary = target + QStringLiteral(".part");
     QFile::remove(temporary);
     withConnection(source, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
         // The snapshot is taken under a read lock: committed data only.
         if (!query.prepare(QStringLiteral("VACUUM INTO ?")) || (query.addBindValue(temporary), !query.exec()))
-            throw Error(QStringLiteral("Cannot copy %1: %2").arg(source, query.lastError().text()));
+            throw Error(tr("Cannot copy %1: %2").arg(source, query.lastError().text()));
     });
     replaceDatabaseFile(temporary, target);
 }
@@ -63,7 +64,7 @@ void replaceDatabaseFile(const QString &replacement, const QString &target)
     // rename() replaces the target in one step on the same file system.
     if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(replacement);
-        throw Error(QStringLiteral("Cannot replace %1.").arg(target));
+        throw Error(tr("Cannot replace %1.").arg(target));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "animals/AnimalDatabase.h"
 #include "animals/Tag.h"
 #include "common/DayNumber.h"
+#include "common/Texts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -55,7 +56,7 @@ VisitEvent parseEventsLine(const QString &line)
     const QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
     // A blank tag ("%15s" of an empty text) leaves seven fields.
     if (fields.size() != 8 && fields.size() != 7)
-        throw Error(QStringLiteral("expected 8 fields, found %1").arg(fields.size()));
+        throw Error(tr("expected 8 fields, found %1").arg(fields.size()));
     const bool hasTag = fields.size() == 8;
     QList<qint64> numbers;
     for (int i = 0; i < fields.size(); ++i) {
@@ -64,14 +65,14 @@ VisitEvent parseEventsLine(const QString &line)
         bool ok = false;
         numbers << fields.at(i).toLongLong(&ok);
         if (!ok)
-            throw Error(QStringLiteral("\"%1\" is not a whole number").arg(fields.at(i)));
+            throw Error(tr("\"%1\" is not a whole number").arg(fields.at(i)));
     }
     VisitEvent event;
     event.tag = hasTag ? fields.at(1) : QString();
     if (event.tag.size() > TagLength || !digits.match(event.tag).hasMatch())
-        throw Error(QStringLiteral("\"%1\" is not a tag of up to 15 digits").arg(event.tag));
+        throw Error(tr("\"%1\" is not a tag of up to 15 digits").arg(event.tag));
     if (numbers.at(0) < 1 || numbers.at(0) > MaxAddress)
-        throw Error(QStringLiteral("scale address %1 is outside 1 to 255").arg(numbers.at(0)));
+        throw Error(tr("scale address %1 is outside 1 to 255").arg(numbers.at(0)));
     event.penNo = int(numbers.at(0));
     event.entryTime = numbers.at(1);
     event.exitTime = numbers.at(2);
@@ -86,7 +87,7 @@ ImportResult importEventsFile(AnimalDatabase &db, const QString &path, const QDa
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        throw Error(tr("Cannot read %1: %2").arg(path, file.errorString()));
 
     ImportResult result;
     QList<VisitEvent> events;
@@ -100,7 +101,7 @@ ImportResult importEventsFile(AnimalDatabase &db, const QString &path, const QDa
         ++lineNumber;
         const QByteArray raw = file.readLine(MaxLineLength);
         if (raw.size() >= MaxLineLength - 1 && !raw.endsWith('\n'))
-            throw Error(QStringLiteral("%1, line %2: the line is too long").arg(path).arg(lineNumber));
+            throw Error(tr("%1, line %2: the line is too long").arg(path).arg(lineNumber));
         const QString line = QString::fromLatin1(raw).trimmed();
         if (line.isEmpty())
             continue;

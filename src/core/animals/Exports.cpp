@@ -4,11 +4,12 @@
 #include "animals/Tag.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
+#include "common/SafeSave.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <functional>
@@ -39,15 +40,13 @@ void writeLines(const QString &fileName, const QStringList &lines, bool append)
         QFile existing(fileName);
         if (existing.exists()) {
             if (!existing.open(QIODevice::ReadOnly))
-                throw Error(QStringLiteral("Cannot read %1 to append to it: %2").arg(fileName, existing.errorString()));
+                throw Error(tr("Cannot read %1 to append to it: %2").arg(fileName, existing.errorString()));
             content = existing.readAll();
         }
     }
     for (const QString &line : lines)
         content += (line + LineEnd).toUtf8();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    saveFile(fileName, content);
 }
 
 // Appends `piece` formatted from `value`, or reports that the line ends here (an empty value).

@@ -2,6 +2,7 @@
 
 #include "animals/AnimalDatabase.h"
 #include "common/Interaction.h"
+#include "common/Texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ qint64 deleteRows(const AnimalDatabase &db, AnimalTable table, const QList<qint6
 qint64 restoreFromSide(AnimalDatabase &db, AnimalTable table, const QString &sideFile)
 {
     if (!QFileInfo::exists(db.filePath(sideFile)))
-        throw DatabaseError(QStringLiteral("There is nothing to undo: %1 does not exist.").arg(db.filePath(sideFile)));
+        throw DatabaseError(tr("There is nothing to undo: %1 does not exist.").arg(db.filePath(sideFile)));
     const TableSpec &spec = AnimalSchema::table(table);
     db.attachFile(sideFile, SideAlias);
     qint64 restored = 0;
@@ -88,7 +89,7 @@ qint64 restoreFromSide(AnimalDatabase &db, AnimalTable table, const QString &sid
     }
     db.detachFile(SideAlias);
     if (!QFile::remove(db.filePath(sideFile)))
-        throw DatabaseError(QStringLiteral("Cannot remove %1.").arg(db.filePath(sideFile)));
+        throw DatabaseError(tr("Cannot remove %1.").arg(db.filePath(sideFile)));
     return restored;
 }
 

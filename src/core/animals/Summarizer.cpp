@@ -4,6 +4,7 @@
 #include "animals/Tag.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
+#include "common/Texts.h"
 
 #include <QHash>
 
@@ -374,7 +375,7 @@ void fillStagedTags(const AnimalDatabase &db)
 // per statement. Returns the rowid of the last row copied; a cancel stops early.
 qint64 copyToEventLog(const AnimalDatabase &db, Progress &progress, int batchSize, SummarizeResult &result)
 {
-    progress.setStatus(QStringLiteral("Copying to Eventlog"));
+    progress.setStatus(tr("Copying to Eventlog"));
     progress.setRange(result.staged);
     progress.setValue(0);
     WriteTransaction transaction(db);
@@ -412,7 +413,7 @@ void foldDailyTotals(const AnimalDatabase &db, Progress &progress, int batchSize
                      SummarizeResult &result)
 {
     progress.resetCancel();
-    progress.setStatus(QStringLiteral("Computing daily totals"));
+    progress.setStatus(tr("Computing daily totals"));
     progress.setRange(stagedCount(db, lastRowid));
     progress.setValue(0);
     QSqlQuery remove = db.prepare(QStringLiteral("DELETE FROM tmplog.tmplog WHERE rowid <= ?"));

@@ -3,6 +3,7 @@
 #include "animals/AnimalSchema.h"
 #include "animals/DatabaseFiles.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ const TableSpec &specOf(const QString &path)
 {
     const TableSpec *spec = AnimalSchema::find(QFileInfo(path).fileName());
     if (!spec)
-        throw Error(QStringLiteral("%1 is not an animal table.").arg(path));
+        throw Error(tr("%1 is not an animal table.").arg(path));
     return *spec;
 }
 
@@ -34,7 +35,7 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         if (!db.open())
-            throw Error(QStringLiteral("Cannot open %1: %2").arg(path, db.lastError().text()));
+            throw Error(tr("Cannot open %1: %2").arg(path, db.lastError().text()));
     }
     ~FileConnection()
     {
@@ -59,7 +60,7 @@ QString animalTableFile(const QString &folder, const QString &nameOrFile)
 {
     const TableSpec *spec = AnimalSchema::find(nameOrFile);
     if (!spec)
-        throw Error(QStringLiteral("\"%1\" is not an animal table.").arg(nameOrFile));
+        throw Error(tr("\"%1\" is not an animal table.").arg(nameOrFile));
     // A side table is named by its own file; a table name means the table's file.
     const bool isFileName = nameOrFile.contains(QLatin1Char('.'));
     return QDir(folder).filePath(isFileName ? nameOrFile : spec->fileName);
@@ -68,7 +69,7 @@ QString animalTableFile(const QString &folder, const QString &nameOrFile)
 VerifyResult verifyTable(const QString &path)
 {
     VerifyResult result;
-    result.text = QStringLiteral("Verification unsuccessful.");
+    result.text = tr("Verification unsuccessful.");
     if (!QFileInfo(path).isFile()) {
         result.problems << QStringLiteral("%1 does not exist.").arg(path);
         return result;
@@ -84,7 +85,7 @@ VerifyResult verifyTable(const QString &path)
                 return result;
             result.checked = true;
             result.status = 2;
-            result.text = QStringLiteral("Verification Successful. Verification could not be completed.");
+            result.text = tr("Verification Successful. Verification could not be completed.");
             return result;
         }
         while (query.next()) {
@@ -92,22 +93,22 @@ VerifyResult verifyTable(const QString &path)
                 result.problems << query.value(0).toString();
         }
         if (!connection.db().tables().contains(spec.name, Qt::CaseInsensitive))
-            result.problems << QStringLiteral("The file holds no table %1.").arg(spec.name);
+            result.problems << tr("The file holds no table %1.").arg(spec.name);
     } catch (const Error &e) {
         result.problems << e.message();
         return result;
     }
     result.checked = true;
     result.status = result.problems.isEmpty() ? 0 : 1;
-    result.text = result.status == 0 ? QStringLiteral("Verification Successful. Table has no errors.")
-                                     : QStringLiteral("Verification Successful. Verification completed.");
+    result.text = result.status == 0 ? tr("Verification Successful. Table has no errors.")
+                                     : tr("Verification Successful. Verification completed.");
     return result;
 }
 
 RebuildResult rebuildTable(const QString &path)
 {
     RebuildResult result;
-    result.text = QStringLiteral("Rebuild was not successful.");
+    result.text = tr("Rebuild was not successful.");
     const TableSpec &spec = specOf(path);
     const QString fresh = path + QStringLiteral(".rebuild");
     QFile::remove(fresh);
@@ -121,7 +122,7 @@ RebuildResult rebuildTable(const QString &path)
             attach.prepare(QStringLiteral("ATTACH DATABASE ? AS damaged"));
             attach.addBindValue(path);
             if (!attach.exec())
-                throw Error(QStringLiteral("Cannot open %1: %2").arg(path, attach.lastError().text()));
+                throw Error(tr("Cannot open %1: %2").arg(path, attach.lastError().text()));
             QSqlQuery rows(target.db());
             // Read the table itself, not its indexes: damaged indexes are what a rebuild mends.
             const QString columns = AnimalSchema::columnList(spec);
@@ -138,7 +139,7 @@ RebuildResult rebuildTable(const QString &path)
         result.original = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("Backup.Db"));
         QFile::remove(result.original);
         if (!QFile::copy(path, result.original))
-            throw Error(QStringLiteral("Cannot keep the original as %1.").arg(result.original));
+            throw Error(tr("Cannot keep the original as %1.").arg(result.original));
         replaceDatabaseFile(fresh, path);
     } catch (const Error &e) {
         QFile::remove(fresh);
@@ -146,7 +147,7 @@ RebuildResult rebuildTable(const QString &path)
         return result;
     }
     result.success = true;
-    result.text = QStringLiteral("Rebuild was successful.");
+    result.text = tr("Rebuild was successful.");
     return result;
 }
 

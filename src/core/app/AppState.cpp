@@ -1,13 +1,33 @@
 #include "app/AppState.h"
 
 #include "app/FileRules.h"
+#include "common/DataFileLock.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
 namespace pondra::app {
+
+void ChangesLock::follow(const QString &dataFile, bool modified)
+{
+    if (m_lock && (!modified || m_file != dataFile))
+        m_lock.reset();
+    if (!modified || m_lock)
+        return;
+    try {
+        m_lock = std::make_shared<DataFileLock>(dataFile, std::chrono::milliseconds(0));
+        m_file = dataFile;
+    } catch (const Error &) {
+        // Another run writes the file now; the save waits for it and says so.
+    }
+}
+
+void followChanges(AppState &state)
+{
+    state.changesLock.follow(state.currentDataFile, state.records.Modified());
+}
 
 bool AppState::currentIsDefault() const
 {
@@ -60,6 +80,7 @@ QString OpenDataFile(AppState &state)
 
 void RefreshData(AppState &state)
 {
+    const DataFileLock lock(state.currentDataFile);
     state.scales.setFileName(state.currentConfigFile);
     state.scales.RebuildFromRecords(state.records, true);
     state.scales.LoadFromRecords(state.records);
@@ -68,6 +89,17 @@ void RefreshData(AppState &state)
 
 QString openFile(AppState &state, const QString &dataFile)
 {
+    // A file that is not a data file at all is refused before anything changes: taking it as an
+    // empty farm would make it current and create the animal tables beside it.
+    TScaleRecords probe;
+    QString error;
+    try {
+        probe.LoadFromFile(dataFile);
+    } catch (const Error &e) {
+        if (probe.isEmpty())
+            throw NotADataFile(tr("\"%1\" is not a Pondra data file (%2).").arg(dataFile, e.message()));
+        error = e.message();
+    }
     state.currentDataFile = dataFile;
     state.currentConfigFile = configFileForDataFile(dataFile);
     if (isTempConfig(state.currentConfigFile)) {
@@ -77,7 +109,7 @@ QString openFile(AppState &state, const QString &dataFile)
     } else {
         state.scales.LoadFromIni(state.currentConfigFile);
     }
-    const QString error = OpenDataFile(state);
+    state.records = probe;
     if (!state.records.isEmpty())
         RefreshData(state);
     return error;
@@ -86,7 +118,11 @@ QString openFile(AppState &state, const QString &dataFile)
 QString openDefault(AppState &state)
 {
     state.currentDataFile = state.settings.DefaultDataFileName;
-    state.currentConfigFile = changeFileExt(state.currentDataFile, QStringLiteral(".ini"));
+    // The default configuration file holds the farm's connection settings; a file named after
+    // the data file would start every scale without a connection.
+    state.currentConfigFile = state.settings.ScaleIniFileName.isEmpty()
+        ? changeFileExt(state.currentDataFile, QStringLiteral(".ini"))
+        : state.settings.ScaleIniFileName;
     state.scales.LoadFromIni(state.currentConfigFile);
     const QString error = OpenDataFile(state);
     if (!state.records.isEmpty())
@@ -99,6 +135,7 @@ void save(AppState &state)
     const bool isDefault = state.currentIsDefault();
     // The records take their scales' identity before they are written, on a copy, so a failed
     // write leaves the data in memory as it was.
+    const DataFileLock lock(state.currentDataFile);
     TScaleRecords records = state.records;
     if (isDefault)
         for (const TScale &scale : state.scales)
@@ -114,6 +151,7 @@ void save(AppState &state)
 
 void saveAs(AppState &state, const QString &dataFile)
 {
+    const DataFileLock lock(dataFile);
     state.records.SaveToFile(dataFile);
     const QString previousConfig = state.currentConfigFile;
     state.currentDataFile = dataFile;
@@ -133,7 +171,7 @@ void setCurrentAsDefault(AppState &state, QSettings &settings)
         settings.sync();
         if (settings.status() != QSettings::NoError) {
             state.settings.ScaleIniFileName = state.currentConfigFile;
-            throw Error(QCoreApplication::translate("TMainFrm", "Unable to write to registry."));
+            throw Error(tr("Unable to write the settings."));
         }
     }
     state.settings.ScaleIniFileName = state.currentConfigFile;
@@ -144,6 +182,7 @@ void deleteScale(AppState &state, int number)
     const int index = state.scales.IndexOfNumber(number);
     if (index < 0)
         return;
+    const DataFileLock lock(state.currentDataFile);
     state.scales.DeleteScale(index, state.records);
     state.records.setModified(true);
     state.scales.SaveToIni(state.currentConfigFile);

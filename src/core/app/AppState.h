@@ -1,14 +1,41 @@
 #pragma once
 
+#include "common/Error.h"
 #include "model/ScaleList.h"
 #include "settings/AppSettings.h"
 #include "settings/CommandLine.h"
 
 #include <QString>
 
+#include <memory>
+
 class QSettings;
 
+namespace pondra {
+class DataFileLock;
+}
+
 namespace pondra::app {
+
+// Open was given a file from which no record could be read: nothing changed.
+class NotADataFile : public Error {
+public:
+    using Error::Error;
+};
+
+// Holds the data file's lock while the program has changes to it that are not saved, so that a
+// nightly run waits for them and is told who holds the file.
+class ChangesLock {
+public:
+    // Takes the lock of `dataFile` while `modified` (without waiting: a save waits and reports),
+    // lets it go otherwise.
+    void follow(const QString &dataFile, bool modified);
+    bool held() const { return m_lock != nullptr; }
+
+private:
+    QString m_file;
+    std::shared_ptr<DataFileLock> m_lock;
+};
 
 // The desktop program's state for its whole run: the settings, the configured scales, the data
 // collection and the files they come from.
@@ -20,6 +47,7 @@ struct AppState {
     QString currentDataFile;
     QString currentConfigFile;
     QString baseCaption = QStringLiteral("Pondra");
+    ChangesLock changesLock;
 
     bool debugMode() const { return commandLine.Debug; }
     bool currentIsDefault() const;
@@ -28,7 +56,8 @@ struct AppState {
 };
 
 // The file commands and Refresh Data on the state. Each throws pondra::Error with a message
-// naming the file when a file cannot be read or written.
+// naming the file when a file cannot be read or written, or naming the run that holds it.
+// Every command that writes takes the data file's lock while it writes.
 
 // Start-up: the settings (a failure leaves the defaults), the default files as current files,
 // the scale list from the configuration file and the data file (a damaged or unreadable data file
@@ -44,13 +73,15 @@ QString OpenDataFile(AppState &state);
 // and rewrites the current configuration file.
 void RefreshData(AppState &state);
 
-// Open: `dataFile` becomes the current data file with the configuration file that goes with it
+// Open: a file that is not a data file (nothing could be read from it) throws NotADataFile and
+// changes nothing. Otherwise `dataFile` becomes the current data file with the configuration file that goes with it
 // (its own ".ini", else "temp.ini" beside it). The scales of the data file's own ".ini" are kept,
 // so their connection settings survive the rebuild from the records. Returns the read error of a
 // damaged file, or an empty text.
 QString openFile(AppState &state, const QString &dataFile);
 
-// Open Default: the default data file with its ".ini". Returns a read error as openFile does.
+// Open Default: the default data file with the default configuration file ("ScaleIniFileName",
+// else the data file's ".ini"). Returns a read error as openFile does.
 QString openDefault(AppState &state);
 
 // Save: the data collection to the current data file, the scales to the current configuration
@@ -64,12 +95,15 @@ void saveAs(AppState &state, const QString &dataFile);
 
 // Set Current as Default: the current data file becomes the default; a "temp.ini" configuration
 // is first copied to the data file's name with ".ini" and that path stored as "ScaleIniFileName".
-// Throws pondra::Error("Unable to write to registry.") when the setting cannot be stored.
+// Throws pondra::Error("Unable to write the settings.") when the setting cannot be stored.
 void setCurrentAsDefault(AppState &state, QSettings &settings);
 
 // Deletes the scale with this number and its records (the data becomes modified), rewrites the
 // configuration file and refreshes the scales.
 void deleteScale(AppState &state, int number);
+
+// Takes or lets go the data file's lock as the data collection has unsaved changes or not.
+void followChanges(AppState &state);
 
 // Closing: the settings kept on closing are written.
 void endSession(const AppState &state, QSettings &settings);

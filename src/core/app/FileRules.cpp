@@ -1,8 +1,8 @@
 #include "app/FileRules.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +44,7 @@ QString adoptConfigForDataFile(const QString &configFile, const QString &dataFil
         return configFile;
     const QString target = changeFileExt(dataFile, QStringLiteral(".ini"));
     if (!QFileInfo::exists(target) && !QFile::copy(configFile, target))
-        throw Error(QCoreApplication::translate("FileRules", "Cannot copy %1 to %2.").arg(configFile, target));
+        throw Error(tr("Cannot copy %1 to %2.").arg(configFile, target));
     return target;
 }
 

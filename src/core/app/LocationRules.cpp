@@ -3,16 +3,14 @@
 #include "analysis/Formats.h"
 #include "common/DateFormat.h"
 #include "common/Units.h"
+#include "common/Texts.h"
 
-#include <QCoreApplication>
 
 namespace pondra::app {
 
-QStringList treeHeaders()
+QStringList treeHeaders(const QString &weightUnit)
 {
-    return {QCoreApplication::translate("TMainFrm", "Location/Scale"), QCoreApplication::translate("TMainFrm", "Last Data"),
-            QCoreApplication::translate("TMainFrm", "Weight"), QCoreApplication::translate("TMainFrm", "Visits"),
-            QCoreApplication::translate("TMainFrm", "Inventory")};
+    return {tr("Location/Scale"), tr("Last Data"), tr("Weight (%1)").arg(weightUnit), tr("Visits"), tr("Inventory")};
 }
 
 Location locationFromAncestors(const QStringList &ancestors)
@@ -30,7 +28,7 @@ QStringList scaleColumns(const TScale &scale, const TScaleRecords &records, doub
 {
     QStringList columns(4);
     if (scale.LastData <= 0) {
-        columns[0] = QCoreApplication::translate("TMainFrm", "None");
+        columns[0] = tr("None");
         return columns;
     }
     columns[0] = shortDate(scale.LastData);

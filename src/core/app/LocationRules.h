@@ -7,7 +7,8 @@
 namespace pondra::app {
 
 // The column headers of the location tree.
-QStringList treeHeaders();
+// The tree's column heads; the weight's names its unit ("lbs", "kgs").
+QStringList treeHeaders(const QString &weightUnit = QStringLiteral("lbs"));
 
 // A scale's place from the texts of its ancestors, top first: site, barn, room and pen; missing
 // levels are empty, ancestors below the fourth level are ignored.

@@ -1,10 +1,10 @@
 #include "app/Notes.h"
 
 #include "common/Error.h"
+#include "common/SafeSave.h"
+#include "common/Texts.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 namespace pondra::app {
 
@@ -21,12 +21,10 @@ QStringList loadNotes(const QString &fileName)
 
 void saveNotes(const QString &fileName, const QStringList &lines)
 {
-    QSaveFile file(fileName);
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QCoreApplication::translate("Notes", "Cannot write the notes file %1: %2").arg(fileName, file.errorString()));
+    saveFile(fileName, bytes);
 }
 
 } // namespace pondra::app

@@ -17,10 +17,22 @@ constexpr double LitersFactor = 3.78;
 // Weight in tenths of a kilogram of histogram bin k.
 constexpr int binWeight(int bin) { return 100 + 2 * bin; }
 
-// Display factor for the "WeightUnits" setting: 2.2 for "lbs", 1.0 otherwise.
+// Whether a "WeightUnits" text means pounds: "lbs", and an empty value, which every reader
+// takes as the default unit.
+inline bool inPounds(const QString &weightUnits)
+{
+    return weightUnits.isEmpty() || weightUnits == QLatin1String("lbs");
+}
+// Display factor for the "WeightUnits" setting: 2.2 for pounds, 1.0 otherwise.
+// The unit shown beside weights: "lbs" for pounds (an empty setting included), else the setting.
+inline QString weightUnitName(const QString &weightUnits)
+{
+    return inPounds(weightUnits) ? QStringLiteral("lbs") : weightUnits;
+}
+
 inline double weightFactor(const QString &weightUnits)
 {
-    return weightUnits == QLatin1String("lbs") ? PoundsFactor : 1.0;
+    return inPounds(weightUnits) ? PoundsFactor : 1.0;
 }
 // Display factor for the "WaterUnits" setting: 3.78 for "Liters", 1.0 otherwise.
 inline double waterFactor(const QString &waterUnits)

@@ -1,6 +1,7 @@
 #include "comms/ByteCodec.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 namespace pondra {
 
@@ -43,7 +44,7 @@ QByteArray encode(const QString &tag)
     const QString digits = tag.trimmed();
     const bool numeric = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
     if (!numeric || digits.size() > 16)
-        throw Error(QStringLiteral("\"%1\" is not an animal tag number (up to 16 digits)").arg(tag));
+        throw Error(tr("\"%1\" is not an animal tag number (up to 16 digits)").arg(tag));
     const QString padded = digits.rightJustified(16, QLatin1Char('0'));
     QByteArray bytes(8, '\0');
     for (int i = 0; i < 8; ++i)

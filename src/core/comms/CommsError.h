@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 namespace pondra {
 
@@ -11,11 +12,11 @@ public:
 };
 
 namespace CommsText {
-inline QString failure() { return QStringLiteral("Comms Failure"); }
-inline QString incomingDataYet() { return QStringLiteral("ZeltComm.dll - Failure with Send: Incoming Data yet"); }
-inline QString cannotEncodeDate() { return QStringLiteral("ZeltComm.dll - ReadRTC: Can't encode date"); }
+inline QString failure() { return tr("Comms Failure"); }
+inline QString incomingDataYet() { return tr("Serial port - Failure with Send: Incoming Data yet"); }
+inline QString cannotEncodeDate() { return tr("Scale clock - ReadRTC: Can't encode date"); }
 // Shown by the protocol test tool.
-inline QString layerVersion() { return QStringLiteral("SorvikComms DLL Version 1.1"); }
+inline QString layerVersion() { return tr("SorvikComms protocol layer Version 1.1"); }
 } // namespace CommsText
 
 } // namespace pondra

@@ -1,5 +1,6 @@
 #include "comms/ConnectionManager.h"
 
+#include "common/Texts.h"
 #include "comms/Commands.h"
 #include "comms/CommsError.h"
 #include "common/Interaction.h"
@@ -18,7 +19,7 @@ void suspend(const QString &folder, int delayMs)
 {
     QFile file(suspendFile(folder));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        throw Error(tr("Cannot write %1: %2").arg(file.fileName(), file.errorString()));
     file.close();
     if (delayMs > 0)
         QThread::msleep(delayMs);
@@ -75,7 +76,7 @@ bool ConnectionManager::ConnectScale(const TScaleConnection &connection)
             state = {true, TScaleConnection::Direct, QString()};
         } catch (const std::exception &e) {
             if (m_questions)
-                m_questions->notify(QStringLiteral("Connect: ") + QString::fromUtf8(e.what()));
+                m_questions->notify(tr("Connect: ") + QString::fromUtf8(e.what()));
         }
     } else if (connection.ConnectType == TScaleConnection::Modem) {
         m_link = TSorvikComms::OpenModem(m_settings.modemDevice, 9600, connection.PhoneNumber,

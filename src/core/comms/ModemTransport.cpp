@@ -1,6 +1,7 @@
 #include "comms/ModemTransport.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ QString ModemTransport::checkedNumber(const QString &number)
     const QString trimmed = number.trimmed();
     // ';' would return the modem to command mode, so it is refused like any other command text.
     if (trimmed.isEmpty() || !dialable.match(trimmed).hasMatch() || trimmed.contains(QLatin1Char(';')))
-        throw Error(QStringLiteral("The phone number \"%1\" cannot be dialled").arg(number));
+        throw Error(tr("The phone number \"%1\" cannot be dialled").arg(number));
     return trimmed;
 }
 
@@ -43,10 +44,10 @@ QString ModemTransport::resultText(DialResult result)
     case DialResult::NoDialtone: return QStringLiteral("NO DIALTONE");
     case DialResult::NoAnswer: return QStringLiteral("NO ANSWER");
     case DialResult::Error: return QStringLiteral("ERROR");
-    case DialResult::TimedOut: return QStringLiteral("no answer from the modem");
+    case DialResult::TimedOut: return tr("no answer from the modem");
     case DialResult::NotDialled: break;
     }
-    return QStringLiteral("not dialled");
+    return tr("not dialled");
 }
 
 ModemTransport::DialResult ModemTransport::classify(const QString &line)
@@ -93,8 +94,8 @@ void ModemTransport::open()
     m_result = DialResult::NotDialled;
     m_lineBuffer.clear();
     m_port.open();
-    status(QStringLiteral("Dialing: %1").arg(number));
-    status(QStringLiteral("Using: %1").arg(m_port.description()));
+    status(tr("Dialing: %1").arg(number));
+    status(tr("Using: %1").arg(m_port.description()));
     m_port.clear();
     m_port.write("ATDT" + number.toLatin1() + '\r');
     QElapsedTimer clock;
@@ -112,7 +113,7 @@ void ModemTransport::open()
         const DialResult failed = m_result;
         m_port.close();
         m_result = failed;
-        throw Error(QStringLiteral("The call to %1 failed: %2").arg(number, resultText(failed)));
+        throw Error(tr("The call to %1 failed: %2").arg(number, resultText(failed)));
     }
     m_lineBuffer.clear();
 }
@@ -122,7 +123,7 @@ void ModemTransport::close()
     if (!m_port.isOpen())
         return;
     if (m_result == DialResult::Connected) {
-        status(QStringLiteral("Hanging up"));
+        status(tr("Hanging up"));
         m_port.setDataTerminalReady(false);  // a pty has no DTR: the escape below still hangs up
         QThread::msleep(m_timing.guardMs);
         m_port.write("+++");
@@ -136,7 +137,7 @@ void ModemTransport::close()
         QString line;
         while (line != QLatin1String("OK") && clock.elapsed() < m_timing.hangUpTimeoutMs)
             line = awaitResult(int(m_timing.hangUpTimeoutMs - clock.elapsed()));
-        status(line.isEmpty() ? QStringLiteral("No answer to the hang-up") : QStringLiteral("Call ended"));
+        status(line.isEmpty() ? tr("No answer to the hang-up") : tr("Call ended"));
         QThread::msleep(m_timing.closeWaitMs);
         m_port.setDataTerminalReady(true);
     }

@@ -1,6 +1,7 @@
 #include "comms/SerialTransport.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QSerialPort>
 
@@ -24,7 +25,7 @@ void SerialTransport::open()
     if (!m_port->open(QIODevice::ReadWrite)) {
         const QString reason = m_port->errorString();
         m_port.reset();
-        throw Error(QStringLiteral("Cannot open the serial port %1: %2").arg(m_device, reason));
+        throw Error(tr("Cannot open the serial port %1: %2").arg(m_device, reason));
     }
     const bool configured = m_port->setBaudRate(m_baud) && m_port->setDataBits(QSerialPort::Data8)
         && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
@@ -32,7 +33,7 @@ void SerialTransport::open()
     if (!configured) {
         const QString reason = m_port->errorString();
         close();
-        throw Error(QStringLiteral("Cannot set the serial port %1 to %2 baud: %3").arg(m_device).arg(m_baud).arg(reason));
+        throw Error(tr("Cannot set the serial port %1 to %2 baud: %3").arg(m_device).arg(m_baud).arg(reason));
     }
     m_port->setRequestToSend(false);  // RTS off at open; a pty has no RTS, which is fine
     if (m_rs485 == Rs485::On)

@@ -143,20 +143,33 @@ ReplyData TSorvikComms::exchange(quint8 address, quint8 command, const QByteArra
     }
     m_transport->clear();
     m_transport->write(frame);  // a refused write ends as a timeout, like a lost frame
+    if (m_tap)
+        m_tap(true, frame);
+    QByteArray received;
+    const auto tapReceived = [&] {
+        if (m_tap)
+            m_tap(false, received);
+    };
     const QDeadlineTimer deadline(m_timeoutMs);
     for (;;) {
         const ReplyParser::Outcome outcome = m_parser.parse();
-        if (outcome == ReplyParser::Outcome::Complete && m_parser.checksumMatched())
+        if (outcome == ReplyParser::Outcome::Complete && m_parser.checksumMatched()) {
+            tapReceived();
             return ReplyData(m_parser.data());
+        }
         // A corrupted reply is a failed exchange: its weights must never be taken as data.
-        if (outcome != ReplyParser::Outcome::NeedMore || deadline.hasExpired())
+        if (outcome != ReplyParser::Outcome::NeedMore || deadline.hasExpired()) {
+            tapReceived();
             fail();
+        }
         if (!m_transport->waitForData(int(deadline.remainingTime()))) {
             if (!deadline.hasExpired())
                 QThread::msleep(1);  // the line reported an error; keep to the timeout all the same
             continue;
         }
         const QByteArray bytes = m_transport->read(m_parser.freeSpace());
+        if (m_tap)
+            received += bytes;
         m_parser.append(bytes.constData(), bytes.size());
     }
 }

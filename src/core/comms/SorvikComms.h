@@ -49,6 +49,11 @@ public:
     // yet" without sending.
     ReplyData Transact(quint8 address, quint8 command, const QByteArray &payload = {});
 
+    // Sees every frame sent and the bytes received for it (on the link's thread), for the
+    // protocol test tool's log; `sent` tells which way they went. Set while no exchange runs.
+    using FrameTap = std::function<void(bool sent, const QByteArray &bytes)>;
+    void setFrameTap(FrameTap tap) { m_tap = std::move(tap); }
+
     int replyTimeoutMs() const { return m_timeoutMs; }
     QString description() const { return m_description; }
     // Where the next received byte goes in the receive ring.
@@ -68,6 +73,7 @@ private:
     bool m_unsettled = false;  // the last exchange failed: its reply may still be on its way
     QElapsedTimer m_quiet;     // since the failure or the last byte discarded after it
     QString m_description;
+    FrameTap m_tap;
 };
 
 } // namespace pondra

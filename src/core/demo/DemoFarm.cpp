@@ -2,6 +2,7 @@
 
 #include "common/DayNumber.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 #include "common/Units.h"
 #include "model/Scale.h"
 #include "model/ScaleList.h"
@@ -246,7 +247,7 @@ void writeDemoFarm(const QString &folder, int scales, int days, quint32 seed)
     }
     list.LoadFromRecords(records);
     if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
+        throw Error(tr("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
     const QDir dir(folder);
     list.SaveToIni(dir.filePath(QStringLiteral("SorvikConfig.ini")));
     records.SaveToFile(dir.filePath(QStringLiteral("SorvikData.pnd")));

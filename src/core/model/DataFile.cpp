@@ -192,17 +192,18 @@ QByteArray encode(const TScaleRecords &records)
     return out.finish();
 }
 
-void write(const TScaleRecords &records, QIODevice &device)
+void write(const TScaleRecords &records, SafeSave &file)
 {
-    ValueWriter out(&device);
+    ValueWriter out(&file);
     writeAll(records, out);
     out.finish();
 }
 
-void decode(QByteArrayView bytes, TScaleRecords &records)
+namespace {
+
+void readAll(ValueReader &in, TScaleRecords &records)
 {
     records.clear();
-    ValueReader in(bytes);
     const qint32 count = in.readInteger();
     if (count < 0)
         ValueReader::invalidValue();
@@ -214,6 +215,22 @@ void decode(QByteArrayView bytes, TScaleRecords &records)
         readRecord(in, items, record);
         records.append(std::move(record));
     }
+    if (!in.atEnd())
+        throw Error(QString::fromLatin1(BytesAfterLastRecord));
+}
+
+} // namespace
+
+void decode(QByteArrayView bytes, TScaleRecords &records)
+{
+    ValueReader in(bytes);
+    readAll(in, records);
+}
+
+void read(QIODevice &device, qint64 size, TScaleRecords &records)
+{
+    ValueReader in(device, size);
+    readAll(in, records);
 }
 
 } // namespace pondra::DataFile

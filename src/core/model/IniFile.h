@@ -9,12 +9,13 @@ namespace pondra {
 
 // An INI text file as the Windows profile calls see it: section and key look-ups ignore case,
 // sections and keys keep their order, lines are written "Key=Value". CR LF and LF files both
-// read; a file keeps its line ends when written back (new files get LF). Changes are kept in
-// memory until save(), which replaces the file atomically.
+// read; a file keeps its line ends when written back (new files get LF). Comments, repeated
+// sections and lines not understood are kept as they are. Changes are kept in memory until
+// save(), which replaces the file atomically, and only when something in it changed.
 class IniFile {
 public:
     // Reads the file when it exists; throws pondra::Error naming the file when it exists but
-    // cannot be read.
+    // cannot be read, or has a line too long for a configuration file.
     explicit IniFile(const QString &path);
     ~IniFile();
     IniFile(const IniFile &) = delete;
@@ -39,7 +40,10 @@ public:
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);
 
-    // Writes the file atomically; throws pondra::Error naming the file on failure.
+    // True when a write, erase or delete changed something since the file was read or saved.
+    bool changed() const;
+    // Writes the file atomically when it changed or does not exist yet; throws pondra::Error
+    // naming the file on failure.
     void save() const;
 
 private:

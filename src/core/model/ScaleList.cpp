@@ -1,6 +1,7 @@
 #include "model/ScaleList.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 #include "model/IniFile.h"
 
 #include <QSet>
@@ -24,6 +25,33 @@ QString scaleSectionName(int number)
     return QStringLiteral("Scale %1").arg(number);
 }
 
+// The lower-cased keys `scale` writes into its section.
+QSet<QString> keysWritten(const TScale &scale)
+{
+    IniFile written{QString()};
+    scale.SaveToIni(written);
+    QSet<QString> keys;
+    for (const QString &key : written.keys(scale.SectionName))
+        keys.insert(key.toLower());
+    return keys;
+}
+
+// Removes the program's keys that writing the scale leaves out (a modem's number after the
+// scale moved to the cable); keys the program does not know and comments stay.
+void dropKeysNotWritten(IniFile &ini, const TScale &scale)
+{
+    static const QSet<QString> known = [] {
+        TScale everyKey;  // a modem scale writes every key there is
+        everyKey.SectionName = QStringLiteral("Scale");
+        everyKey.Connection.ConnectType = TScaleConnection::Modem;
+        return keysWritten(everyKey);
+    }();
+    const QSet<QString> wanted = keysWritten(scale);
+    for (const QString &key : ini.keys(scale.SectionName))
+        if (known.contains(key.toLower()) && !wanted.contains(key.toLower()))
+            ini.deleteKey(scale.SectionName, key);
+}
+
 } // namespace
 
 QString TScaleList::unusedSectionName(int preferred) const
@@ -40,7 +68,7 @@ QString TScaleList::unusedSectionName(int preferred) const
 const QString &TScaleList::requireFileName() const
 {
     if (m_fileName.isEmpty())
-        throw Error(QStringLiteral("No scale configuration file is chosen, so the scale cannot be saved."));
+        throw Error(tr("No scale configuration file is chosen, so the scale cannot be saved."));
     return m_fileName;
 }
 
@@ -66,11 +94,20 @@ void TScaleList::SaveToIni(const QString &fileName)
     m_fileName = fileName;
     giveUniqueSectionNames();
     IniFile ini(fileName);
-    for (const QString &section : ini.sections())
-        if (isScaleSection(section))
+    // The scales' sections are updated in place, so the comments and sections around them stay
+    // and a file whose scales did not change is not written at all.
+    QSet<QString> listed;
+    for (const TScale &scale : m_scales)
+        listed.insert(scale.SectionName);
+    const QStringList present = ini.sections();
+    for (const QString &section : present)
+        if (isScaleSection(section) && !listed.contains(section))
             ini.eraseSection(section);
+    const QSet<QString> spelt(present.cbegin(), present.cend());
     for (const TScale &scale : m_scales) {
-        ini.eraseSection(scale.SectionName);  // an ignored section spelt in other case
+        if (!spelt.contains(scale.SectionName))
+            ini.eraseSection(scale.SectionName);  // an ignored section spelt in other case
+        dropKeysNotWritten(ini, scale);
         scale.SaveToIni(ini);
     }
     ini.save();

@@ -3,6 +3,7 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Error.h"
+#include "common/SafeSave.h"
 #include "common/Units.h"
 #include "model/DataFile.h"
 #include "model/ScaleSettingsTable.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -23,11 +23,6 @@ namespace {
 QString shown(const QString &fileName)
 {
     return QDir::toNativeSeparators(fileName);
-}
-
-QString cannotWrite(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Cannot write \"%1\": %2").arg(shown(fileName), reason);
 }
 
 // Copies a partly readable file beside itself under a name no file has yet.
@@ -148,19 +143,19 @@ Location locationOf(const TScaleRecord &record)
 
 void TScaleRecords::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    const QFileInfo info(fileName);
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly))
+    // A device or a pipe would be read for ever; only a plain file holds records.
+    if (!info.isFile())
+        throw Error(QStringLiteral("\"%1\" is not a data file: it is not a regular file.").arg(shown(fileName)));
+    QFile file(fileName);
+    // Read in blocks, not mapped: a file cut short while it is read is a read error, not a crash.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Cannot open the data file \"%1\": %2").arg(shown(fileName), file.errorString()));
-    // A mapped file is read in place; the records keep no reference to it.
-    const qint64 size = file.size();
-    const uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray bytes = mapped ? QByteArray() : file.readAll();
-    const QByteArrayView view = mapped ? QByteArrayView(mapped, size) : QByteArrayView(bytes);
     m_damagedFile.clear();
     try {
-        DataFile::decode(view, *this);
+        DataFile::read(file, file.size(), *this);
         m_modified = false;
     } catch (const Error &e) {
         m_modified = false;
@@ -179,17 +174,9 @@ QString TScaleRecords::SaveToFile(const QString &fileName)
             kept = keepDamagedOriginal(fileName);
         m_damagedFile.clear();
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(cannotWrite(fileName, file.errorString()));
-    try {
-        DataFile::write(*this, file);
-    } catch (const Error &e) {
-        file.cancelWriting();
-        throw Error(cannotWrite(fileName, e.message()));
-    }
-    if (!file.commit())
-        throw Error(cannotWrite(fileName, file.errorString()));
+    SafeSave file(fileName);
+    DataFile::write(*this, file);
+    file.commit();
     for (int i = 0; i < count(); ++i)
         if (at(i).Version == TScaleRecord::NewVersion)
             m_records[i].Version = TScaleRecord::CurrentVersion;
@@ -203,9 +190,7 @@ void TScaleRecords::ExportText(const QString &fileName, int groups, bool all) co
     for (const TScaleRecord &r : m_records)
         if (all || r.Selected)
             exportRecord(text, r, groups);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.text()) != text.text().size() || !file.commit())
-        throw Error(cannotWrite(fileName, file.errorString()));
+    saveFile(fileName, text.text());
 }
 
 // ---- dates ----

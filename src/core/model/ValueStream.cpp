@@ -1,6 +1,7 @@
 #include "model/ValueStream.h"
 
 #include "common/Error.h"
+#include "common/SafeSave.h"
 #include "model/DataFile.h"
 
 #include <QIODevice>
@@ -52,6 +53,32 @@ void ValueReader::invalidValue()
 void ValueReader::streamEnded()
 {
     throw Error(QString::fromLatin1(DataFile::StreamReadError));
+}
+
+void ValueReader::refill(qint64 bytes)
+{
+    // Checked against what the file holds before anything is allocated.
+    if (!m_device || bytes > remaining())
+        streamEnded();
+    // The unread rest of the block moves to its front (the block may grow, and move, first).
+    const qint64 kept = m_end - m_pos;
+    const qint64 offset = kept > 0 ? m_pos - reinterpret_cast<const quint8 *>(m_block.constData()) : 0;
+    const qint64 wanted = std::max<qint64>(bytes, std::min<qint64>(BlockSize, remaining()));
+    if (m_block.size() < wanted)
+        m_block.resize(std::max<qint64>(wanted, BlockSize));
+    char *start = m_block.data();
+    if (kept > 0)
+        std::memmove(start, start + offset, size_t(kept));
+    qint64 filled = kept;
+    while (filled < wanted) {
+        const qint64 got = m_device->read(start + filled, wanted - filled);
+        if (got <= 0)
+            streamEnded();  // the file ended early: cut short while it was read
+        filled += got;
+        m_deviceLeft -= got;
+    }
+    m_pos = reinterpret_cast<const quint8 *>(start);
+    m_end = m_pos + filled;
 }
 
 qint32 ValueReader::readIntegerPayload(quint8 tag)
@@ -157,14 +184,14 @@ void ValueReader::readIntegerList(qint32 *out, int count)
 
 // ---- writing ----
 
-ValueWriter::ValueWriter(QIODevice *device) : m_device(device)
+ValueWriter::ValueWriter(SafeSave *file) : m_file(file)
 {
-    m_buffer.resize(device ? BlockSize : 4096);
+    m_buffer.resize(file ? BlockSize : 4096);
 }
 
 void ValueWriter::makeRoom(qsizetype bytes)
 {
-    if (m_device) {
+    if (m_file) {
         flush();
         if (bytes <= m_buffer.size())
             return;
@@ -176,8 +203,7 @@ void ValueWriter::flush()
 {
     if (m_used == 0)
         return;
-    if (m_device->write(m_buffer.constData(), m_used) != m_used)
-        throw Error(m_device->errorString());
+    m_file->write(m_buffer.constData(), m_used);
     m_used = 0;
 }
 
@@ -227,7 +253,7 @@ void ValueWriter::writeIntegerList(const qint32 *values, int count)
 
 QByteArray ValueWriter::finish()
 {
-    if (m_device) {
+    if (m_file) {
         flush();
         return {};
     }

@@ -8,6 +8,8 @@ class QIODevice;
 
 namespace pondra {
 
+class SafeSave;
+
 // The tagged value stream of the scale data file: one tag byte, then a little-endian payload.
 namespace ValueTag {
 enum : quint8 {
@@ -16,16 +18,18 @@ enum : quint8 {
 };
 }
 
-// Reads values from bytes held elsewhere. A tag not allowed at a position throws pondra::Error
-// "Invalid property value"; bytes ending inside a value (or a length beyond the end) throw
-// "Stream read error".
+// Reads values from bytes held elsewhere, or from a file read in blocks. A tag not allowed at a
+// position throws pondra::Error "Invalid property value"; bytes ending inside a value (or a length
+// beyond the end, or a file that shrinks while it is read) throw "Stream read error".
 class ValueReader {
 public:
     explicit ValueReader(QByteArrayView bytes)
         : m_pos(reinterpret_cast<const quint8 *>(bytes.data())), m_end(m_pos + bytes.size()) {}
+    // The first `size` bytes of `device`, read a block at a time.
+    ValueReader(QIODevice &device, qint64 size) : m_device(&device), m_deviceLeft(size) {}
 
-    qint64 remaining() const { return m_end - m_pos; }
-    bool atEnd() const { return m_pos == m_end; }
+    qint64 remaining() const { return (m_end - m_pos) + m_deviceLeft; }
+    bool atEnd() const { return remaining() == 0; }
 
     qint32 readInteger();
     double readDate();          // a date, or a whole day number written as an Integer
@@ -39,11 +43,13 @@ public:
     [[noreturn]] static void streamEnded();
 
 private:
-    void need(qint64 bytes) const
+    void need(qint64 bytes)
     {
         if (m_end - m_pos < bytes)
-            streamEnded();
+            refill(bytes);
     }
+    // Makes `bytes` bytes readable at m_pos from the device, or throws "Stream read error".
+    void refill(qint64 bytes);
     quint8 readTag()
     {
         need(1);
@@ -57,15 +63,18 @@ private:
     quint32 readLength();
     qint32 readIntegerPayload(quint8 tag);
 
-    const quint8 *m_pos;
-    const quint8 *m_end;
+    const quint8 *m_pos = nullptr;
+    const quint8 *m_end = nullptr;
+    QIODevice *m_device = nullptr;
+    qint64 m_deviceLeft = 0;
+    QByteArray m_block;
 };
 
-// Writes values into a buffer; with a device, the buffer is passed on in blocks so that a large
+// Writes values into a buffer; with a file, the buffer is passed on in blocks so that a large
 // file never needs its whole encoding in memory.
 class ValueWriter {
 public:
-    explicit ValueWriter(QIODevice *device = nullptr);
+    explicit ValueWriter(SafeSave *file = nullptr);
 
     // Integers take the narrowest of the 8-, 16- and 32-bit forms that holds the value.
     void writeInteger(qint32 value)
@@ -92,7 +101,7 @@ public:
     void writeListEnd() { writeTag(ValueTag::EndOfList); }
     void writeIntegerList(const qint32 *values, int count);
 
-    // Passes the rest on to the device, or returns everything written when there is none.
+    // Passes the rest on to the file, or returns everything written when there is none.
     QByteArray finish();
 
 private:
@@ -112,7 +121,7 @@ private:
     void makeRoom(qsizetype bytes);
     void flush();
 
-    QIODevice *m_device;
+    SafeSave *m_file;
     QByteArray m_buffer;
     qsizetype m_used = 0;
 };

@@ -3,6 +3,7 @@
 #include "animals/AnimalDatabase.h"
 #include "app/Gettext.h"
 #include "comms/ConnectionManager.h"
+#include "common/Interaction.h"
 #include "common/Error.h"
 #include "session/SessionTransfer.h"
 #include "transfer/AutomaticTransfer.h"
@@ -23,6 +24,9 @@ FarmSession::FarmSession(std::unique_ptr<QSettings> settings, const CommandLine 
     : QObject(parent), m_settings(std::move(settings)), m_animals(std::make_unique<AnimalDatabase>())
 {
     m_state.commandLine = commandLine;
+    // Unsaved changes keep the data file locked for other runs (the nightly transfer).
+    for (auto changed : {&FarmSession::recordsChanged, &FarmSession::filesChanged, &FarmSession::scalesChanged})
+        connect(this, changed, this, [this] { app::followChanges(m_state); });
 }
 
 FarmSession::~FarmSession()
@@ -37,8 +41,7 @@ QStringList FarmSession::start()
     if (!m_state.records.isEmpty())
         syncFeederRows();  // after the start-up Refresh Data
     app::SelectLanguage(m_state.settings.Language);
-    m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings));
-    m_connection->setStateHandler([this] { emit linkChanged(); });
+    makeConnection();
     return passedOver;
 }
 
@@ -88,6 +91,8 @@ QString FarmSession::openFile(const QString &dataFile)
     QString error;
     try {
         error = app::openFile(m_state, dataFile);
+    } catch (const app::NotADataFile &) {
+        throw;  // refused: nothing changed
     } catch (const Error &e) {
         error = e.message();
     }
@@ -187,14 +192,35 @@ bool FarmSession::editRecords(const std::function<bool(TScaleRecords &)> &edit)
     return changed;
 }
 
+void FarmSession::replaceRecords(const TScaleRecords &records)
+{
+    m_state.records = records;
+    const auto announce = qScopeGuard([this] {
+        syncFeederRows();
+        emit recordsChanged();
+        emit scalesChanged();
+    });
+    app::RefreshData(m_state);
+}
+
+void FarmSession::closeAnimalTables()
+{
+    m_animals->CloseAnimalTables();
+}
+
+void FarmSession::reopenAnimalTables()
+{
+    pointAnimalTables();
+    emit animalsChanged();
+}
+
 void FarmSession::applySettings(const AppSettings &settings)
 {
     const bool newLanguage = settings.Language != m_state.settings.Language;
     m_state.settings = settings;
     // A changed port or modem takes effect with the next connection.
     if (!m_state.scales.link().Connected) {
-        m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings));
-        m_connection->setStateHandler([this] { emit linkChanged(); });
+        makeConnection();
     }
     emit settingsChanged();
     if (newLanguage) {
@@ -203,8 +229,42 @@ void FarmSession::applySettings(const AppSettings &settings)
     }
 }
 
+namespace {
+// Keeps the last message connecting gave, for the window that asked to connect.
+class LinkNotices : public Questions {
+public:
+    Answer ask(const QString &, bool) override { return Answer::No; }
+    void notify(const QString &message) override { last = message; }
+    QString last;
+};
+} // namespace
+
+void FarmSession::makeConnection()
+{
+    m_linkNotices = std::make_unique<LinkNotices>();
+    m_connection = std::make_unique<ConnectionManager>(m_state.scales, CommsSettingsFrom(m_state.settings),
+                                                       m_linkNotices.get());
+    m_connection->setStateHandler([this] { emit linkChanged(); });
+}
+
+QString FarmSession::connectScale(int number)
+{
+    const int index = m_state.scales.IndexOfNumber(number);
+    if (index < 0)
+        return {};
+    const TScaleConnection &wanted = m_state.scales.at(index).Connection;
+    if (m_state.scales.link().Connected && !m_state.scales.IsSameConnection(wanted))
+        emit linkClosing();
+    auto &notices = static_cast<LinkNotices &>(*m_linkNotices);
+    notices.last.clear();
+    m_connection->ConnectScale(wanted);
+    return notices.last;
+}
+
 void FarmSession::disconnect()
 {
+    if (m_state.scales.link().Connected)
+        emit linkClosing();
     m_connection->DisconnectScale();
 }
 

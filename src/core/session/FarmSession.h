@@ -14,6 +14,7 @@ class QSettings;
 namespace pondra {
 
 class AnimalDatabase;
+class Questions;
 class ConnectionManager;
 class Questions;
 class SessionTransfer;
@@ -48,7 +49,8 @@ public:
     TScaleList collect(const ScaleSelection &selection) const;
 
     // File commands. Each returns the read error of a damaged file (what was read stays) or
-    // throws pondra::Error naming the file; the state is announced either way.
+    // throws pondra::Error naming the file; the state is announced either way. Open refuses a
+    // file that is not a data file (app::NotADataFile) and changes nothing.
     QString openFile(const QString &dataFile);
     QString openDefault();
     void save();
@@ -68,8 +70,23 @@ public:
     // records it changed are marked modified by the edit itself).
     bool editRecords(const std::function<bool(TScaleRecords &)> &edit);
 
+    // The data collection replaced by the result of a data utility (a merge or a delete): the
+    // scales follow as Refresh Data has them, the configuration file is rewritten, the feeder
+    // rows follow. Throws pondra::Error naming the configuration file; the records are taken
+    // and announced either way.
+    void replaceRecords(const TScaleRecords &records);
+
+    // The animal tables closed while their files are replaced (restore, table repair), and
+    // opened again afterwards, announced so the windows on them read afresh.
+    void closeAnimalTables();
+    void reopenAnimalTables();
+
     // New settings from the Options window; a new language is selected and announced.
     void applySettings(const AppSettings &settings);
+    // Opens the link of scale `number`, closing another open link first. Returns the message of
+    // an open that failed ("Connect: " and the port's error); empty otherwise, also when the
+    // scale has no connection or the program works offline (the scale then stays offline).
+    QString connectScale(int number);
     void disconnect();
 
     // A transfer on a worker thread over copies of the scales and records; the session takes
@@ -85,9 +102,12 @@ signals:
     void scalesChanged();
     void recordsChanged();
     void linkChanged();
+    // The open link is about to close: windows finish the exchange they run on it.
+    void linkClosing();
     void settingsChanged();
     void languageChanged();
     void filesChanged();
+    void animalsChanged();
     // A transfer ended and its records are the session's; `transfer` lives until control returns.
     void transferFinished(pondra::SessionTransfer *transfer);
 
@@ -96,10 +116,12 @@ private:
     void syncFeederRows();
     void afterOpen();
     void transferDone();
+    void makeConnection();
 
     std::unique_ptr<QSettings> m_settings;
     app::AppState m_state;
     std::unique_ptr<ConnectionManager> m_connection;
+    std::unique_ptr<Questions> m_linkNotices;  // keeps what connecting reported
     std::unique_ptr<AnimalDatabase> m_animals;
     std::unique_ptr<SessionTransfer> m_transfer;
     QStringList m_tableErrors;

@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 #include "common/Units.h"
 #include "settings/SettingsValue.h"
 
@@ -154,7 +155,7 @@ void SaveSettings(QSettings &settings, const AppSettings &values)
     settings.setValue(keyName(Modem), values.Modem);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw Error(QStringLiteral("The settings could not be written to \"%1\".").arg(settings.fileName()));
+        throw Error(tr("The settings could not be written to \"%1\".").arg(settings.fileName()));
 }
 
 SiblingProgram LoadSibling(const QSettings &siblingSettings)

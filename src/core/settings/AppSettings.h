@@ -60,7 +60,7 @@ struct AppSettings {
     bool DistFormNormalize = false;
     QString Modem;
 
-    double weightFactor() const;    // 2.2 for "lbs", else 1.0
+    double weightFactor() const;    // 2.2 for pounds ("lbs" or empty), else 1.0
     double waterFactor() const;     // 3.78 for "Liters", else 1.0
     QString comPortText() const { return QStringLiteral("COM%1").arg(ComPort); }
     // The serial device of direct links: ComDevice when set, else the device of ComPort.

@@ -1,6 +1,7 @@
 #include "settings/PendingAlarms.h"
 
 #include "common/Error.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QStringList PendingAlarms::lines() const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw Error(QStringLiteral("Cannot read the alarm file \"%1\": %2").arg(m_path, file.errorString()));
+        throw Error(tr("Cannot read the alarm file \"%1\": %2").arg(m_path, file.errorString()));
     QStringList result = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     if (!result.isEmpty() && result.last().isEmpty())
         result.removeLast();
@@ -35,14 +36,14 @@ void PendingAlarms::append(const QString &line) const
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
         || file.write((line + QLatin1Char('\n')).toUtf8()) < 0)
-        throw Error(QStringLiteral("Cannot write the alarm file \"%1\": %2").arg(m_path, file.errorString()));
+        throw Error(tr("Cannot write the alarm file \"%1\": %2").arg(m_path, file.errorString()));
 }
 
 void PendingAlarms::dismiss() const
 {
     QFile file(m_path);
     if (file.exists() && !file.remove())
-        throw Error(QStringLiteral("Cannot remove the alarm file \"%1\": %2").arg(m_path, file.errorString()));
+        throw Error(tr("Cannot remove the alarm file \"%1\": %2").arg(m_path, file.errorString()));
 }
 
 } // namespace pondra

@@ -1,7 +1,9 @@
 #include "transfer/DataTransfer.h"
 
 #include "animals/AnimalDatabase.h"
+#include "common/Texts.h"
 #include "comms/ConnectionManager.h"
+#include "common/DataFileLock.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
@@ -84,11 +86,13 @@ bool DataTransfer::askRepeat(const TScale &scale, const TransferOptions &options
         return true;
     if (DayNumber::wholeDay(DayNumber::today()) > DayNumber::wholeDay(scale.LastData) + 1)
         return true;
-    return m_questions->ask(QStringLiteral("Data already transferred for today, repeat?")) == Answer::Yes;
+    return m_questions->ask(tr("Data already transferred for today, repeat?")) == Answer::Yes;
 }
 
 TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOptions &options)
 {
+    // Another run writing the same files waits, or this one stops before calling any scale.
+    const DataFileLock lock(m_dataFile);
     m_result = TransferResult();
     m_cancel = false;
     m_failure = false;
@@ -101,7 +105,7 @@ TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOpti
     } catch (const Error &e) {
         fileFailure(QStringLiteral("Unable to load tmpTransfer.pnt"), e.message(), debug);
         if (m_questions && !debug.enabled())
-            m_questions->notify(QStringLiteral("Unable to load tmpTransfer.pnt"));
+            m_questions->notify(tr("Unable to load tmpTransfer.pnt"));
     }
     if (!options.overwriteBuffer) {
         try {
@@ -139,7 +143,7 @@ TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOpti
     }
     m_result.cancelled = m_cancel;
     if (m_failure)
-        m_progress.setStatus(QStringLiteral("Data transfer failed"));
+        m_progress.setStatus(tr("Data transfer failed"));
     if (notStarted()) {
         // Nothing was read: every file stays as it was, and the log says why.
         m_result.notStarted = true;
@@ -183,8 +187,8 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
         m_result.connectionFailed = true;
         const QString port = m_connection.settings().directPort;
         outcome.reason = scale.Connection.ConnectType == TScaleConnection::Direct
-                             ? QCoreApplication::translate("Transfer", "No connection to the scale through %1").arg(port)
-                             : QCoreApplication::translate("Transfer", "No connection to the scale");
+                             ? tr("No connection to the scale through %1").arg(port)
+                             : tr("No connection to the scale");
         return outcome;
     }
 

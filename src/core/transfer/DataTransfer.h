@@ -29,6 +29,8 @@ public:
     // Called as each scale's turn comes (the transfer window selects its row).
     void setScaleHandler(std::function<void(int row, const TScale &scale)> handler) { m_scaleHandler = std::move(handler); }
 
+    // Holds the data file's lock while it runs; throws pondra::Error naming the holder when
+    // another run keeps it.
     TransferResult run(const QList<TScale> &scales, const TransferOptions &options);
 
 private:

@@ -4,6 +4,7 @@
 #include "animals/EventStaging.h"
 #include "animals/Summarizer.h"
 #include "animals/Tag.h"
+#include "common/Texts.h"
 #include "comms/Commands.h"
 #include "comms/ConnectionManager.h"
 #include "common/Interaction.h"
@@ -142,7 +143,7 @@ qint64 EventTransfer::run(int address)
     m_log = {QStringLiteral("Transfer data begin: %1").arg(timestamp())};
     m_events.clear();
     m_read.clear();
-    m_progress.setStatus(QStringLiteral("Transferring Event Data"));
+    m_progress.setStatus(tr("Transferring Event Data"));
     m_progress.setRange(0);
     m_progress.setValue(0);
 
@@ -159,7 +160,7 @@ qint64 EventTransfer::run(int address)
             int available = 0;
             int repeated = 0;
             for (int number = 1;; ++number) {
-                m_progress.setStatus(QStringLiteral("Packet: %1").arg(number));
+                m_progress.setStatus(tr("Packet: %1").arg(number));
                 const Packet packet = readPacket(address, number);
                 available = packet.available;
                 const bool anyNew = stagePacket(address, packet.records, QDateTime::currentDateTime());

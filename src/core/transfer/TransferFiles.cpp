@@ -1,17 +1,18 @@
 #include "transfer/TransferFiles.h"
 
 #include "common/Error.h"
+#include "common/SafeSave.h"
+#include "common/Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace pondra::TransferFiles {
 
 QString path(const QString &dataFile, const char *name)
 {
-    return QFileInfo(dataFile).absoluteDir().filePath(QString::fromLatin1(name));
+    return checkedWorkingFilePath(QFileInfo(dataFile).absolutePath(), QString::fromLatin1(name));
 }
 
 namespace {
@@ -20,9 +21,7 @@ void saveText(const QString &path, QByteArray text, const QStringList &lines)
 {
     for (const QString &line : lines)
         text += line.toUtf8() + '\n';
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    saveFile(path, text);
 }
 
 } // namespace
@@ -38,7 +37,7 @@ void appendLines(const QString &path, const QStringList &lines)
     QByteArray text;
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), old.errorString()));
+            throw Error(tr("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), old.errorString()));
         text = old.readAll();
         if (!text.isEmpty() && !text.endsWith('\n'))
             text += '\n';

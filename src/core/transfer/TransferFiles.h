@@ -15,7 +15,7 @@ inline constexpr char Last[] = "lastTransfer.pnt";       // the records of the l
 inline constexpr char Events[] = "Events.dat";           // the visit events of the last scale read
 inline constexpr char Log[] = "Transfer.Log";            // the log of the last visit-event transfer
 
-// `name` in the folder of `dataFile`.
+// `name` in the folder of `dataFile`; throws pondra::Error when it is a link leading out of it.
 QString path(const QString &dataFile, const char *name);
 
 // Writes the lines, each ending in a line feed, atomically: a crash leaves the old file or the

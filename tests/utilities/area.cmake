@@ -1,0 +1,1 @@
+pondra_test_area(test_utilities utilities pondra_core_utilities)
