@@ -1,4 +1,5 @@
 // The desktop program: one copy per user, the main window, and the message loop.
+#include "gui/IntroductionScreen.h"
 #include "gui/MainFrm.h"
 #include "gui/UserDialogs.h"
 #include "settings/AppSettings.h"
@@ -24,8 +25,19 @@ int main(int argc, char **argv)
     }
 
     const pondra::CommandLine commandLine = pondra::CommandLine::parse(application.arguments().mid(1));
-    pondra::gui::TMainFrm mainFrm(pondra::openUserSettings(), commandLine);
+    std::unique_ptr<QSettings> settings = pondra::openUserSettings();
+    // The introduction screen stays up while the data loads; an unattended run shows none.
+    std::unique_ptr<QSplashScreen> splash;
+    if (!commandLine.CloseAfterStartup
+        && settings->value(QLatin1String(pondra::SettingsKeys::ShowSplashScreen), true).toBool()) {
+        splash = pondra::gui::introductionScreen();
+        splash->show();
+        QApplication::processEvents();
+    }
+    pondra::gui::TMainFrm mainFrm(std::move(settings), commandLine);
     mainFrm.show();
+    if (splash)
+        splash->finish(&mainFrm);
     QObject::connect(&instance, &pondra::SingleInstance::wakeRequested, &mainFrm, [&mainFrm] {
         mainFrm.setWindowState(mainFrm.windowState() & ~Qt::WindowMinimized);
         mainFrm.show();

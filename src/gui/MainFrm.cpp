@@ -12,7 +12,10 @@
 #include "gui/OptionsDialog.h"
 #include "gui/UserDialogs.h"
 #include "gui/WindowState.h"
+#include "gui/scale/ControllerStatusWindow.h"
+#include "gui/scale/TransferStatus.h"
 #include "session/SessionTransfer.h"
+#include "session/TransferSummary.h"
 #include "settings/PendingAlarms.h"
 #include "transfer/AutomaticTransfer.h"
 
@@ -97,6 +100,7 @@ const CommandInfo Commands[] = {
     {Command::HelpContents, QT_TR_NOOP("&Contents"), QKeySequence::HelpContents, NoIcon},
     {Command::HelpIndex, QT_TR_NOOP("&Index"), NoKey, NoIcon},
     {Command::About, QT_TR_NOOP("&About"), NoKey, NoIcon},
+    {Command::EditAllScales, QT_TR_NOOP("Edit A&ll Scales..."), NoKey, NoIcon},
 };
 static_assert(std::size(Commands) == size_t(Command::Count));
 
@@ -233,7 +237,7 @@ void TMainFrm::createMenus()
     add(newMenu, {Command::NewScale, Command::NewSite, Command::NewBarn, Command::NewRoom, Command::NewPen});
     add(setup, {Command::Delete, Command::Commtest});
     setup->addSeparator();
-    add(setup, {Command::Options});
+    add(setup, {Command::Options, Command::EditAllScales});
 
     QMenu *help = menu(nullptr, MenuHelp);
     add(help, {Command::HelpContents, Command::HelpIndex});
@@ -785,7 +789,10 @@ void TMainFrm::startupRoutines()
     // records come back.
     m_startupTransfer = true;
     setCommandsBusy(true);
-    m_session->startTransfer(AutomaticTransferOptions(args.transferVisitData(), args.Debug));
+    SessionTransfer *transfer = m_session->startTransfer(AutomaticTransferOptions(args.transferVisitData(), args.Debug));
+    delete m_transferStatus;
+    m_transferStatus = new TransferStatus(*transfer, statusBar());
+    statusBar()->addPermanentWidget(m_transferStatus);
 }
 
 void TMainFrm::setCommandsBusy(bool busy)
@@ -802,15 +809,12 @@ void TMainFrm::startupTransferDone(SessionTransfer *transfer)
     setCommandsBusy(false);
     const SessionTransfer::Outcome &outcome = transfer->outcome();
 
-    // Unattended: what went wrong is only shown in debug mode.
-    QStringList transferErrors = outcome.notices;
-    if (!outcome.error.isEmpty())
-        transferErrors << outcome.error;
-    for (const ScaleOutcome &failed : outcome.result.failed())
-        transferErrors << QStringLiteral("%1 - %2: %3").arg(failed.number).arg(failed.description, failed.reason);
-    if (state().debugMode())
-        for (const QString &error : std::as_const(transferErrors))
-            dialogs().error(this, error + tr(" (Auto Transfer"));
+    m_transferStatus->showSummary(*transfer);
+
+    // Unattended: the status bar has the summary; the full list is shown, as one box, only in
+    // debug mode.
+    if (state().debugMode() && !outcome.result.complete())
+        dialogs().error(this, TransferSummary::lines(outcome).join(QLatin1Char('\n')) + tr(" (Auto Transfer)"));
     finishStartup();
 }
 
@@ -830,6 +834,8 @@ void TMainFrm::finishStartup()
     for (const QString &error : m_session->tableErrors())
         showError(error);
     ShowPendingAlarms();
+    if (state().settings.ShowControllerStatus)
+        (new ControllerStatusWindow(*m_session, this))->show();
 }
 
 void TMainFrm::closeEvent(QCloseEvent *event)

@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 namespace pondra::gui {
 
 class LocationTreeWidget;
+class TransferStatus;
 
 // The main window: the location tree of the farm session's scales, the file commands, and the
 // menus, pop-up menu and tool bar of every command. A command opens the window registered for it
@@ -47,6 +48,8 @@ public:
     QMenu *popupMenu() const { return m_popup; }
     const app::MenuState &menuState() const { return m_menuState; }
     QString statusPanel(int index) const;
+    // The start-up transfer's progress and then its summary line; nullptr before it ran.
+    TransferStatus *transferStatus() const { return m_transferStatus; }
     AnimalDatabase &animals() { return m_session->animals(); }
 
     // The scales the selected nodes stand for, as copies holding their records.
@@ -118,6 +121,7 @@ private:
     std::array<QLabel *, 3> m_panels{};
     app::MenuState m_menuState;
     bool m_startupTransfer = false;
+    TransferStatus *m_transferStatus = nullptr;  // the start-up transfer's progress, then its summary
     bool m_startupDone = false;
     // Set while the main window changes the scale list from its own tree, which is then current.
     bool m_treeIsCurrent = false;

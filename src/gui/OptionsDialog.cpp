@@ -185,7 +185,7 @@ void OptionsDialog::changeEvent(QEvent *event)
 void OptionsDialog::setPortEntries(const QStringList &entries)
 {
     m_port->clear();
-    m_port->addItems(entries);
+    m_port->addItems(app::ComPorts::withDeviceInUse(entries, m_settings.ComDevice));
     m_port->setCurrentIndex(m_port->findText(app::ComPorts::entryForSettings(m_settings.ComPort, m_settings.ComDevice)));
 }
 

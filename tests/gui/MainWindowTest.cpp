@@ -114,8 +114,8 @@ TEST_F(MainWindowTest, CommandsFollowTheSelection)
     EXPECT_TRUE(enabled(*frm, Command::Delete));
     EXPECT_FALSE(enabled(*frm, Command::NewScale));
     EXPECT_TRUE(frm->menuState().propertiesEnabled);
-    // Scale Properties has no window yet: present, and disabled until its window is there.
-    EXPECT_FALSE(enabled(*frm, Command::ScaleProperties));
+    // Scale Properties has its window: enabled for one scale, in the menu and the pop-up menu.
+    EXPECT_TRUE(enabled(*frm, Command::ScaleProperties));
     EXPECT_EQ(frm->popupProperties()->isEnabled(), enabled(*frm, Command::ScaleProperties));
     frm->setHandler(Command::ScaleProperties, [](TMainFrm &) {});
     EXPECT_TRUE(enabled(*frm, Command::ScaleProperties));

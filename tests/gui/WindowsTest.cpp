@@ -63,6 +63,20 @@ TEST_F(WindowsTest, OptionsPortListKeepsAPortThatIsNotPresent)
     EXPECT_EQ(settings.ComPort, 2);
 }
 
+TEST_F(WindowsTest, OptionsPortListShowsTheDeviceInUse)
+{
+    // A pseudo-terminal is not among the serial ports the system lists; it is still what the
+    // program talks to, so it is listed and selected.
+    AppSettings settings;
+    settings.ComDevice = QStringLiteral("/dev/pts/7");
+    OptionsDialog options(settings, store, false);
+    options.setPortEntries({QStringLiteral("COM1")});
+    EXPECT_EQ(options.portList()->count(), 2);
+    EXPECT_EQ(options.portList()->currentText(), QStringLiteral("/dev/pts/7"));
+    options.accept();
+    EXPECT_EQ(settings.serialDevice(), QStringLiteral("/dev/pts/7"));
+}
+
 TEST_F(WindowsTest, OptionsOkStoresTheControls)
 {
     AppSettings settings;

@@ -47,7 +47,7 @@ TEST(CliTransfer, ExitStatusTellsWhetherEveryScaleTransferredOrTheRunCouldNotSta
 
     const ProcessResult unreadable = farm.transfer(sim.device());
     EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_TRUE(unreadable.err.contains("Scale 2 - Pen 2: FAILED: GetScaleProfileInfo failed")) << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains("Scale 2 - Pen 2: FAILED: Reading profile data failed")) << unreadable.err.toStdString();
     EXPECT_FALSE(unreadable.err.contains("Scale 1 "));
     EXPECT_EQ(farm.records().count(), 1);
 
@@ -87,8 +87,8 @@ TEST(CliTransfer, ARunThatReachesNoScaleLeavesTheConfigurationAndLinkedFilesAlon
 
     const ProcessResult run = farm.transfer(farm.folder.filePath(QStringLiteral("no-such-tty")));
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains("lastTransfer.pnt")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("outside the folder")) << run.err.toStdString();
+    // A run that reaches no scale says so and touches no working file, linked or not.
+    EXPECT_TRUE(run.err.contains("No connection to the scale")) << run.err.toStdString();
     EXPECT_EQ(readAll(farm.config()), config);
     EXPECT_EQ(fileIdentity(farm.config()), identity);
     EXPECT_EQ(readAll(elsewhere.filePath(QStringLiteral("precious"))), QByteArray("not the farm's"));

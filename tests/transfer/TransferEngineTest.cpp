@@ -88,7 +88,7 @@ TEST(TransferSteps, ATemperatureReadFailingAtIndex50FailsTheScaleAndKeepsTheReco
         quint8 bits = 0;
         ASSERT_TRUE(reader.readInfo(scale, bits));
         TScaleRecord record;
-        EXPECT_EQ(reader.readRecord(scale, record), QStringLiteral("GetTempData failed"));
+        EXPECT_EQ(reader.readRecord(scale, record), QStringLiteral("Reading temperature data failed"));
         const SlotArray &curve = expected->record(scalesim::SimScale::Day::Previous).Temperature;
         for (int i = 0; i < 144; ++i)
             ASSERT_EQ(record.Temperature.at(i), i < 50 ? curve.at(i) : 0) << "interval " << i;
@@ -103,7 +103,7 @@ TEST(TransferSteps, ATemperatureReadFailingAtIndex50FailsTheScaleAndKeepsTheReco
     const TransferResult result = farm.run();
     ASSERT_EQ(result.scales.size(), 1);
     EXPECT_EQ(result.scales[0].state, ScaleOutcome::Failed);
-    EXPECT_EQ(result.scales[0].reason, QStringLiteral("GetTempData failed"));
+    EXPECT_EQ(result.scales[0].reason, QStringLiteral("Reading temperature data failed"));
     EXPECT_FALSE(result.complete());
     EXPECT_EQ(result.merged, 0);
     ASSERT_EQ(farm.records.count(), 2);

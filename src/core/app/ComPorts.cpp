@@ -60,6 +60,13 @@ QStringList availableEntries()
     return entriesForDevices(devices);
 }
 
+QStringList withDeviceInUse(QStringList entries, const QString &comDevice)
+{
+    if (!comDevice.isEmpty() && !entries.contains(entryForDevice(comDevice)))
+        entries.append(entryForDevice(comDevice));
+    return entries;
+}
+
 QString entryForSettings(int comPort, const QString &comDevice)
 {
     if (!comDevice.isEmpty())

@@ -22,6 +22,10 @@ QStringList entriesForDevices(const QStringList &devices);
 // The serial devices present now, as list entries.
 QStringList availableEntries();
 
+// The entries with the device in use ("ComDevice") added when the system does not list it (a
+// pseudo-terminal, an adapter unplugged for now), so the list shows what the program talks to.
+QStringList withDeviceInUse(QStringList entries, const QString &comDevice);
+
 // The list entry that shows the current settings.
 QString entryForSettings(int comPort, const QString &comDevice);
 

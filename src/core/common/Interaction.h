@@ -16,6 +16,14 @@ public:
     virtual void setRange(qint64 maximum) { (void)maximum; }
     virtual void setValue(qint64 value) { (void)value; }
     virtual void setStatus(const QString &text) { (void)text; }
+    // Where work over several items stands: item `index` (from 0) of `count`, its name, and the
+    // step it is in (empty while the item starts).
+    virtual void setStage(int index, int count, const QString &item, const QString &step)
+    {
+        (void)index;
+        (void)count;
+        setStatus(step.isEmpty() ? item : item + QStringLiteral(" - ") + step);
+    }
     // Set from any thread (a Cancel button); read by the worker between steps.
     void requestCancel() { m_cancel.store(true); }
     bool isCancelled() const { return m_cancel.load(); }

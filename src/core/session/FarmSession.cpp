@@ -268,13 +268,14 @@ void FarmSession::disconnect()
     m_connection->DisconnectScale();
 }
 
-SessionTransfer *FarmSession::startTransfer(const TransferOptions &options)
+SessionTransfer *FarmSession::startTransfer(const TransferOptions &options, Questions *questions)
 {
     if (m_transfer)
         return nullptr;
     m_transfer = std::make_unique<SessionTransfer>(m_state.scales, m_state.records, m_state.currentDataFile,
                                                    m_connection->settings(), options);
     connect(m_transfer.get(), &SessionTransfer::finished, this, &FarmSession::transferDone);
+    m_transfer->setQuestions(questions);
     m_transfer->start();
     return m_transfer.get();
 }
@@ -286,6 +287,10 @@ void FarmSession::transferDone()
     m_state.records = outcome.records;
     try {
         m_state.scales.LoadFromRecords(m_state.records);
+        // What each scale reported of itself, for the controller status overview.
+        for (const ScaleOutcome &scale : outcome.result.scales)
+            if (const int index = m_state.scales.IndexOfNumber(scale.number); index >= 0 && scale.state == ScaleOutcome::Transferred)
+                m_state.scales[index].LastStatus = scale.statusBits;
         m_state.scales.SaveToIni(m_state.currentConfigFile);
     } catch (const Error &e) {
         outcome.notices << e.message();

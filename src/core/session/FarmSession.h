@@ -16,6 +16,7 @@ namespace pondra {
 class AnimalDatabase;
 class Questions;
 class ConnectionManager;
+class Questions;
 class SessionTransfer;
 
 // The farm as the program has it open: the settings, the configured scales and their records,
@@ -90,7 +91,8 @@ public:
 
     // A transfer on a worker thread over copies of the scales and records; the session takes
     // its records when it finishes and announces them. Returns nullptr while one runs.
-    SessionTransfer *startTransfer(const TransferOptions &options);
+    // `questions` (optional) answers an interactive run's questions on this thread.
+    SessionTransfer *startTransfer(const TransferOptions &options, Questions *questions = nullptr);
     SessionTransfer *runningTransfer() const { return m_transfer.get(); }
 
     // Closing: the settings kept on closing, then the animal tables close.

@@ -3,21 +3,29 @@
 #include "common/Error.h"
 #include "transfer/AutomaticTransfer.h"
 
+#include <QSemaphore>
 #include <QThread>
+
+#include <memory>
 
 namespace pondra {
 
 namespace {
 
-// Nothing is asked of a transfer on a worker thread; its messages are kept for the summary.
+// The worker's side of the questions: a question waits for the answer from the owner's thread,
+// a message is kept for the summary (one list at the end, never a box per scale).
 class KeptNotices : public Questions {
 public:
-    explicit KeptNotices(QStringList &notices) : m_notices(notices) {}
-    Answer ask(const QString &, bool) override { return Answer::No; }
+    KeptNotices(QStringList &notices, std::function<Answer(const QString &, bool)> ask)
+        : m_notices(notices), m_ask(std::move(ask))
+    {
+    }
+    Answer ask(const QString &question, bool allowAll) override { return m_ask(question, allowAll); }
     void notify(const QString &message) override { m_notices << message; }
 
 private:
     QStringList &m_notices;
+    std::function<Answer(const QString &, bool)> m_ask;
 };
 
 } // namespace
@@ -33,6 +41,7 @@ SessionTransfer::SessionTransfer(TScaleList scales, TScaleRecords records, QStri
 SessionTransfer::~SessionTransfer()
 {
     // The owner may go while the transfer runs: the engine leaves its data file whole.
+    m_closing.store(true);
     if (m_thread)
         m_thread->wait();
 }
@@ -51,7 +60,8 @@ void SessionTransfer::start()
 
 void SessionTransfer::work()
 {
-    KeptNotices notices(m_outcome.notices);
+    KeptNotices notices(m_outcome.notices,
+                        [this](const QString &question, bool allowAll) { return askOnOwnerThread(question, allowAll); });
     try {
         m_outcome.result = RunTransfer(m_scales, m_outcome.records, m_dataFile, m_comms, m_options, m_progress, &notices);
     } catch (const Error &e) {
@@ -59,6 +69,27 @@ void SessionTransfer::work()
     } catch (const std::exception &e) {
         m_outcome.error = QString::fromLocal8Bit(e.what());
     }
+}
+
+Answer SessionTransfer::askOnOwnerThread(const QString &question, bool allowAll)
+{
+    if (!m_questions)
+        return Answer::No;
+    // The worker waits until the owner's thread has answered (no window opens off that thread),
+    // or until the owner goes, which must not wait for an answer that will never come.
+    struct Pending {
+        QSemaphore answered;
+        Answer answer = Answer::Cancel;
+    };
+    auto pending = std::make_shared<Pending>();
+    QMetaObject::invokeMethod(this, [this, pending, question, allowAll] {
+        pending->answer = m_questions->ask(question, allowAll);
+        pending->answered.release();
+    });
+    while (!pending->answered.tryAcquire(1, 50))
+        if (m_closing.load())
+            return Answer::Cancel;
+    return pending->answer;
 }
 
 } // namespace pondra

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QThread;
@@ -22,8 +23,13 @@ public:
     void setRange(qint64 maximum) override { emit rangeChanged(maximum); }
     void setValue(qint64 value) override { emit valueChanged(value); }
     void setStatus(const QString &text) override { emit statusChanged(text); }
+    void setStage(int index, int count, const QString &item, const QString &step) override
+    {
+        emit stageChanged(index, count, item, step);
+    }
 
 signals:
+    void stageChanged(int index, int count, const QString &item, const QString &step);
     void rangeChanged(qint64 maximum);
     void valueChanged(qint64 value);
     void statusChanged(const QString &text);
@@ -42,11 +48,14 @@ public:
         QString error;           // what stopped the run; empty when it ran through
     };
 
-    // Without `questions` nothing is asked and the notices are kept in the outcome.
+    // Nothing is asked unless questions are set; the notices are kept in the outcome.
     SessionTransfer(TScaleList scales, TScaleRecords records, QString dataFile, CommsSettings comms,
                     TransferOptions options, QObject *parent = nullptr);
     ~SessionTransfer() override;
 
+    // Answers the questions of an interactive run on this object's thread (the GUI's): the
+    // worker waits for the answer. Set before start().
+    void setQuestions(Questions *questions) { m_questions = questions; }
     void start();
     bool isRunning() const { return m_thread != nullptr; }
     // Stops at the next exchange; what completed scales brought stays.
@@ -60,6 +69,7 @@ signals:
 
 private:
     void work();
+    Answer askOnOwnerThread(const QString &question, bool allowAll);
 
     TScaleList m_scales;
     QString m_dataFile;
@@ -67,6 +77,8 @@ private:
     TransferOptions m_options;
     Outcome m_outcome;
     SignalProgress m_progress;
+    Questions *m_questions = nullptr;
+    std::atomic_bool m_closing{false};
     QThread *m_thread = nullptr;
 };
 

@@ -13,9 +13,11 @@
 #include "transfer/ScaleReader.h"
 #include "transfer/TransferFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace pondra {
@@ -23,6 +25,12 @@ namespace pondra {
 bool TransferResult::complete() const
 {
     return failed().isEmpty() && fileFailures.isEmpty() && !cancelled;
+}
+
+int TransferResult::transferred() const
+{
+    return int(std::count_if(scales.begin(), scales.end(),
+                             [](const ScaleOutcome &o) { return o.state == ScaleOutcome::Transferred; }));
 }
 
 QList<ScaleOutcome> TransferResult::failed() const
@@ -107,6 +115,11 @@ TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOpti
         }
     }
 
+    QList<TScale> chosen;
+    for (const TScale &scale : scales)
+        if (!options.selectedOnly || options.selectedNumbers.contains(scale.Number))
+            chosen << scale;
+    m_stageCount = int(chosen.size());
     for (int row = 0; row < scales.size(); ++row) {
         const TScale &scale = scales[row];
         if (options.selectedOnly && !options.selectedNumbers.contains(scale.Number))
@@ -118,17 +131,26 @@ TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOpti
         m_failure = false;
         if (m_scaleHandler)
             m_scaleHandler(row, scale);
-        m_progress.setStatus(scale.Description);
+        m_stageScale = scale.Description;
+        step(QString());
         if (!askRepeat(scale, options)) {
             m_result.scales << ScaleOutcome{scale.Number, scale.Description, ScaleOutcome::Skipped, QString(), 0};
+            ++m_stageIndex;
             continue;
         }
         m_result.scales << transferScale(scale, options, files, debug);
+        ++m_stageIndex;
     }
     m_result.cancelled = m_cancel;
     if (m_failure)
         m_progress.setStatus(tr("Data transfer failed"));
-    finishFiles(files, debug);
+    if (notStarted()) {
+        // Nothing was read: every file stays as it was, and the log says why.
+        m_result.notStarted = true;
+        logProblems(QStringLiteral("Transfer could not start"), {m_result.scales.first().reason});
+    } else {
+        finishFiles(files, debug);
+    }
     if (!wasConnected)
         m_connection.DisconnectScale();
     m_result.debugList = debug.lines();
@@ -163,17 +185,24 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
         m_cancel = true;
         m_failure = true;
         m_result.connectionFailed = true;
-        outcome.reason = tr("No connection to the scale");
+        const QString port = m_connection.settings().directPort;
+        outcome.reason = scale.Connection.ConnectType == TScaleConnection::Direct
+                             ? tr("No connection to the scale through %1").arg(port)
+                             : tr("No connection to the scale");
         return outcome;
     }
 
     ScaleReader reader(m_connection, options.steps, debug, [this] { return cancelled(); });
+    reader.setStepHandler([this](const QString &caption) { step(caption); });
+    step(TransferText::step(TransferText::ReadingSettings));
     quint8 statusBits = 0;
     if (!reader.readInfo(scale, statusBits)) {
         m_failure = true;
-        outcome.reason = tr("Read from scale failed");
-    } else if (const QString line = exceptionLine(scale, statusBits); !line.isEmpty()) {
-        m_result.exceptions << line;
+        outcome.reason = TransferText::failed(TransferText::ReadingSettings);
+    } else {
+        outcome.statusBits = statusBits;
+        if (const QString line = exceptionLine(scale, statusBits); !line.isEmpty())
+            m_result.exceptions << line;
     }
 
     bool complete = false;
@@ -183,6 +212,7 @@ ScaleOutcome DataTransfer::transferScale(TScale scale, const TransferOptions &op
             m_failure = !outcome.reason.isEmpty();
             complete = !m_failure && !cancelled();
             if (complete && options.withVisitData()) {
+                step(TransferText::step(TransferText::TransferringVisits));
                 debug.add(QStringLiteral("Transfer Event Data"));
                 outcome.events = transferEvents(scale, files, debug);
             }
@@ -283,15 +313,31 @@ void DataTransfer::finishFiles(Collections &files, DebugList &debug)
             fileFailure(QStringLiteral("Unable to delete tmpTransfer.pnt"), QString(), debug);
     }
 
-    if (!m_result.fileFailures.isEmpty()) {
-        QStringList lines = {QStringLiteral("Transfer problems: %1")
-                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))};
-        lines += m_result.fileFailures;
-        try {
-            TransferFiles::appendLines(TransferFiles::path(m_dataFile, TransferFiles::Log), lines);
-        } catch (const Error &) {
-            // The caller reports every failure; the log is one place among several.
-        }
+    if (!m_result.fileFailures.isEmpty())
+        logProblems(QStringLiteral("Transfer problems"), m_result.fileFailures);
+}
+
+void DataTransfer::step(const QString &caption)
+{
+    m_progress.setStage(m_stageIndex, m_stageCount, m_stageScale, caption);
+}
+
+bool DataTransfer::notStarted() const
+{
+    // The first scale found no connection, so none was read.
+    return m_result.connectionFailed && !m_result.scales.isEmpty() &&
+           m_result.scales.first().state == ScaleOutcome::Failed && m_result.transferred() == 0;
+}
+
+void DataTransfer::logProblems(const QString &heading, const QStringList &problems)
+{
+    QStringList lines = {heading + QStringLiteral(": ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    lines += problems;
+    try {
+        TransferFiles::appendLines(TransferFiles::path(m_dataFile, TransferFiles::Log), lines);
+    } catch (const Error &) {
+        // The caller reports every failure; the log is one place among several.
     }
 }
 

@@ -41,6 +41,9 @@ private:
     void finishFiles(Collections &files, DebugList &debug);
     void fileFailure(const QString &failure, const QString &detail, DebugList &debug);
     bool cancelled();
+    void step(const QString &caption);
+    bool notStarted() const;
+    void logProblems(const QString &heading, const QStringList &problems);
 
     ConnectionManager &m_connection;
     TScaleRecords &m_main;
@@ -51,6 +54,9 @@ private:
     TransferResult m_result;
     bool m_cancel = false;
     bool m_failure = false;
+    int m_stageIndex = 0;
+    int m_stageCount = 0;
+    QString m_stageScale;
 };
 
 } // namespace pondra

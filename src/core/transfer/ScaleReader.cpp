@@ -7,6 +7,8 @@
 #include "model/Scale.h"
 #include "transfer/DebugList.h"
 
+#include <QCoreApplication>
+
 namespace pondra {
 
 namespace {
@@ -213,6 +215,11 @@ QString ScaleReader::readRoomCurve(const TScale &scale, quint8 command, TScaleRe
     return QString();
 }
 
+namespace TransferText {
+QString step(const char *caption) { return QCoreApplication::translate("Transfer", caption); }
+QString failed(const char *caption) { return QCoreApplication::translate("Transfer", "%1 failed").arg(step(caption)); }
+} // namespace TransferText
+
 QString ScaleReader::readRecord(const TScale &scale, TScaleRecord &record)
 {
     copySettings(scale, record);
@@ -230,21 +237,34 @@ QString ScaleReader::readRecord(const TScale &scale, TScaleRecord &record)
         return QString();
     };
     const auto room = [&](quint8 command) { return [&, command] { return readRoomCurve(scale, command, record); }; };
-    const std::initializer_list<std::pair<bool, std::function<QString()>>> steps = {
-        {m_steps.GroupHitData, readCounts},
-        {m_steps.ProfileData, readProfile},
-        {functions && m_steps.Inventory, [&] { return readInventory(scale, record); }},
-        {m_steps.DailyWeightData, [&] { return readDailyWeights(scale, record); }},
-        {functions && m_steps.Temperature, room(Command::Temperature)},
-        {functions && m_steps.Water, room(Command::Water)},
-        {functions && m_steps.VisitData, room(Command::Visits)},
+    struct Step {
+        bool enabled;
+        const char *caption;
+        std::function<QString()> run;
+    };
+    const std::initializer_list<Step> steps = {
+        {m_steps.GroupHitData, QT_TRANSLATE_NOOP("Transfer", "Reading group hit data"), readCounts},
+        {m_steps.ProfileData, QT_TRANSLATE_NOOP("Transfer", "Reading profile data"), readProfile},
+        {functions && m_steps.Inventory, QT_TRANSLATE_NOOP("Transfer", "Reading inventory"),
+         [&] { return readInventory(scale, record); }},
+        {m_steps.DailyWeightData, QT_TRANSLATE_NOOP("Transfer", "Reading 24 hour weight data"),
+         [&] { return readDailyWeights(scale, record); }},
+        {functions && m_steps.Temperature, QT_TRANSLATE_NOOP("Transfer", "Reading temperature data"),
+         room(Command::Temperature)},
+        {functions && m_steps.Water, QT_TRANSLATE_NOOP("Transfer", "Reading water data"), room(Command::Water)},
+        {functions && m_steps.VisitData, QT_TRANSLATE_NOOP("Transfer", "Reading visit data"), room(Command::Visits)},
     };
     QString failure;
-    for (const auto &[enabled, step] : steps) {
+    for (const Step &step : steps) {
         if (m_cancelled())
             break;
-        if (enabled && !(failure = step()).isEmpty()) {
-            m_debug.add(failure);
+        if (!step.enabled)
+            continue;
+        if (m_stepStarted)
+            m_stepStarted(TransferText::step(step.caption));
+        if (const QString line = step.run(); !line.isEmpty()) {
+            m_debug.add(line);
+            failure = TransferText::failed(step.caption);
             break;
         }
     }

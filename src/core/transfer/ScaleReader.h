@@ -2,6 +2,8 @@
 
 #include "transfer/TransferOptions.h"
 
+#include <QtGlobal>
+
 #include <functional>
 
 namespace pondra {
@@ -34,9 +36,13 @@ public:
     // byte when it was read. Returns false when the scale did not answer.
     bool readInfo(TScale &scale, quint8 &statusBits);
 
-    // Fills `record` from the scale (read by readInfo before). Returns the failure line of the
-    // step that failed, or an empty text when every step succeeded or the run was cancelled.
+    // Fills `record` from the scale (read by readInfo before). Returns what failed as the farmer
+    // reads it ("Reading water data failed"; the debug list has the command's failure line), or
+    // an empty text when every step succeeded or the run was cancelled.
     QString readRecord(const TScale &scale, TScaleRecord &record);
+
+    // Called with the caption of each step as it starts ("Reading water data").
+    void setStepHandler(std::function<void(const QString &caption)> handler) { m_stepStarted = std::move(handler); }
 
 private:
     bool attempt(const std::function<void()> &exchange);
@@ -49,6 +55,15 @@ private:
     const TransferSteps &m_steps;
     DebugList &m_debug;
     std::function<bool()> m_cancelled;
+    std::function<void(const QString &)> m_stepStarted;
 };
+
+namespace TransferText {
+// "Reading scale settings" and the like, translated; `failed` adds " failed".
+QString step(const char *caption);
+QString failed(const char *caption);
+inline constexpr char ReadingSettings[] = QT_TRANSLATE_NOOP("Transfer", "Reading scale settings");
+inline constexpr char TransferringVisits[] = QT_TRANSLATE_NOOP("Transfer", "Transferring visit events");
+} // namespace TransferText
 
 } // namespace pondra

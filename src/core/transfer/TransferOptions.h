@@ -53,6 +53,7 @@ struct ScaleOutcome {
     State state = NotReached;
     QString reason;        // why it failed: the step that failed, or the error met
     qint64 events = 0;     // visit events read from its log
+    quint8 statusBits = 0; // the condition bits the scale reported
 };
 
 struct TransferResult {
@@ -62,12 +63,14 @@ struct TransferResult {
     QStringList debugList;      // kept in debug mode only
     bool cancelled = false;
     bool connectionFailed = false;
+    bool notStarted = false;    // no connection for the first scale: no file was touched
     int merged = 0;             // records moved into the data file
     bool dataFileSaved = false;
 
     // Every scale that was to be read was transferred and every file was saved.
     bool complete() const;
     QList<ScaleOutcome> failed() const;  // scales failed or not reached
+    int transferred() const;             // scales transferred
 };
 
 } // namespace pondra

@@ -22,7 +22,7 @@ enum class Command {
     TagTable, AnimalPerformance, EventData, RemoteAccess, Activity, DistributionChart, GrowthChart,
     LastWeightReport, RoomMonitor, DailySummary, Traffic, Inventory, MarketPredictor, PhaseFeedPredictor,
     DataViewer, Notes, ScaleProperties, NewScale, NewSite, NewBarn, NewRoom, NewPen, Delete, Commtest,
-    Options, HelpContents, HelpIndex, About,
+    Options, HelpContents, HelpIndex, About, EditAllScales,
     Count
 };
 
