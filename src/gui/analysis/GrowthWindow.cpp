@@ -1,5 +1,7 @@
 #include "gui/analysis/GrowthWindow.h"
 
+#include <QAbstractButton>
+
 #include "analysis/Formats.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
@@ -195,5 +197,21 @@ void GrowthWindow::retranslateUi()
 }
 
 PONDRA_REGISTER_COMMAND(GrowthChart, [](CommandContext &c) { AnalysisWindow::open<GrowthWindow>(c); })
+
+bool GrowthWindow::showLinked(QPointer<GrowthWindow> &linked, bool show, const CommandContext &context,
+                              QAbstractButton *toggle)
+{
+    if (!show) {
+        if (linked)
+            linked->hide();
+        return false;
+    }
+    if (!linked) {
+        linked = new GrowthWindow(context);
+        connect(linked, &GrowthWindow::closed, toggle, [toggle] { toggle->setChecked(false); });
+    }
+    linked->show();
+    return true;
+}
 
 } // namespace pondra::gui

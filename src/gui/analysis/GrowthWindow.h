@@ -5,7 +5,9 @@
 
 #include <QPointer>
 
+class QAbstractButton;
 class QTabWidget;
+
 
 namespace pondra::gui {
 
@@ -32,6 +34,11 @@ public:
     void configure(bool customLine, int percentile, double from, double to);
     // The printed report of the page shown.
     reports::Report report() const;
+
+    // A predictor's "Show Growth Chart": shows `linked` (opened on `context` the first time,
+    // unticking `toggle` when closed) or hides it. True when it is shown.
+    static bool showLinked(QPointer<GrowthWindow> &linked, bool show, const CommandContext &context,
+                           QAbstractButton *toggle);
 
 signals:
     void closed();

@@ -247,17 +247,8 @@ void PhaseFeedWindow::accept()
 
 void PhaseFeedWindow::showGrowthChart(bool show)
 {
-    if (!show) {
-        if (m_growth)
-            m_growth->hide();
-        return;
-    }
-    if (!m_growth) {
-        m_growth = new GrowthWindow(m_context);
-        connect(m_growth, &GrowthWindow::closed, m_showGrowth, [this] { m_showGrowth->setChecked(false); });
-    }
-    m_growth->show();
-    configureGrowth();
+    if (GrowthWindow::showLinked(m_growth, show, m_context, m_showGrowth))
+        configureGrowth();
 }
 
 void PhaseFeedWindow::configureGrowth()
