@@ -3,6 +3,7 @@
 #include "animals/AnimalDatabase.h"
 #include "common/Error.h"
 #include "common/DayNumber.h"
+#include "common/NumberFormat.h"
 #include "gui/UserDialogs.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
@@ -35,7 +36,6 @@ PONDRA_REGISTER_COMMAND(AnimalPerformance, [](CommandContext &c) { AnimalPerform
 
 namespace {
 
-QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
 
 // Seconds as hours:minutes:seconds, the hours unbounded.
 QString occupancyText(double seconds)
@@ -349,7 +349,7 @@ void AnimalPerformanceWindow::showCurrentAnimal()
         const double weight = day.weight / 10.0 * conv();
         const QColor background = m_fit.misreads.contains(day.date) ? MisreadColour : QColor();
         rows << AnimalListRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
-                                fixed(weight, 1), QString::number(day.onTest)},
+                                formats::number(weight, 1), QString::number(day.onTest)},
                                {day.date, day.visits, day.occupancy, weight, day.onTest},
                                background};
     }
@@ -376,17 +376,17 @@ void AnimalPerformanceWindow::showFigures()
     setFigure(QStringLiteral("feedRecordedDays"), QString::number(m_feed.recordedDays));
     setFigure(QStringLiteral("totalVisits"), QString::number(m_feed.totalVisits));
     setFigure(QStringLiteral("totalOccupancy"), m_feed.present ? occupancyText(m_feed.totalOccupancy) : QStringLiteral("0"));
-    setFigure(QStringLiteral("totalConsumed"), fixed(m_feed.totalConsumed, 3));
-    setFigure(QStringLiteral("adfi"), fixed(m_feed.adfi, 3));
-    setFigure(QStringLiteral("fcr"), fixed(feedConversion(m_feed, m_weight), 3));
+    setFigure(QStringLiteral("totalConsumed"), formats::number(m_feed.totalConsumed, 3));
+    setFigure(QStringLiteral("adfi"), formats::number(m_feed.adfi, 3));
+    setFigure(QStringLiteral("fcr"), formats::number(feedConversion(m_feed, m_weight), 3));
     setFigure(QStringLiteral("weightDaysOnTest"), QString::number(m_weight.daysOnTest));
     const analysis::FittedLine line = m_fit.line.value_or(analysis::FittedLine{});
     const double start = line.slope * line.startDate + line.intercept;
     const double end = line.slope * line.endDate + line.intercept;
-    setFigure(QStringLiteral("startWeight"), fixed(m_fit.line ? start : 0.0, 1));
-    setFigure(QStringLiteral("currentWeight"), fixed(m_fit.line ? end : 0.0, 1));
-    setFigure(QStringLiteral("weightGain"), fixed(m_fit.line ? end - start : 0.0, 1));
-    const QString adg = m_fit.line ? fixed(line.slope, 3) : QStringLiteral("0");
+    setFigure(QStringLiteral("startWeight"), formats::number(m_fit.line ? start : 0.0, 1));
+    setFigure(QStringLiteral("currentWeight"), formats::number(m_fit.line ? end : 0.0, 1));
+    setFigure(QStringLiteral("weightGain"), formats::number(m_fit.line ? end - start : 0.0, 1));
+    const QString adg = m_fit.line ? formats::number(line.slope, 3) : QStringLiteral("0");
     setFigure(QStringLiteral("adg"), adg);
     setFigure(QStringLiteral("topAdg"), adg);
     setFigure(QStringLiteral("targetDate"), m_fit.targetDate ? dateText(*m_fit.targetDate) : QStringLiteral("-----"));
@@ -590,17 +590,17 @@ reports::Report AnimalPerformanceWindow::report(const reports::PerformanceSectio
     sheet.animal = m_animal ? m_animal->animal : QString();
     sheet.tag = m_animal ? m_animal->tag : QString();
     sheet.feeder = m_animal ? QString::number(m_animal->feeder) : QString();
-    sheet.summary = {{tr("Total Consumed:"), fixed(m_feed.totalConsumed, 3)},
+    sheet.summary = {{tr("Total Consumed:"), formats::number(m_feed.totalConsumed, 3)},
                      {tr("Total Visits:"), QString::number(m_feed.totalVisits)},
                      {tr("Total Occupancy:"), occupancyText(m_feed.totalOccupancy)},
                      {tr("Start Date:"), m_animal ? dateText(m_animal->onTest) : QString()},
                      {tr("Days On Test:"), QString::number(m_feed.daysOnTest)},
                      {tr("Recorded Days:"), QString::number(m_feed.recordedDays)},
-                     {tr("Avg Daily Feed Intake:"), fixed(m_feed.adfi, 3)},
-                     {tr("Weight Gain:"), fixed(m_weight.gain, 1)},
-                     {tr("Avg Daily Gain:"), fixed(m_weight.adg, 3)},
-                     {tr("Start Weight:"), fixed(m_weight.startWeight, 1)},
-                     {tr("End Weight:"), fixed(m_weight.endWeight, 1)},
+                     {tr("Avg Daily Feed Intake:"), formats::number(m_feed.adfi, 3)},
+                     {tr("Weight Gain:"), formats::number(m_weight.gain, 1)},
+                     {tr("Avg Daily Gain:"), formats::number(m_weight.adg, 3)},
+                     {tr("Start Weight:"), formats::number(m_weight.startWeight, 1)},
+                     {tr("End Weight:"), formats::number(m_weight.endWeight, 1)},
                      {tr("Feed Conversion:"), figure(QStringLiteral("fcr"))},
                      {tr("Reaches Target Weight"), figure(QStringLiteral("targetDate"))}};
     const QSize size(1000, 500);
@@ -609,7 +609,7 @@ reports::Report AnimalPerformanceWindow::report(const reports::PerformanceSectio
     sheet.dailyHeads = QStringList{tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight")};
     for (const DailyRow &day : std::as_const(m_days)) {
         sheet.dailyRows << QStringList{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
-                                       fixed(day.weight / 10.0 * conv(), 1)};
+                                       formats::number(day.weight / 10.0 * conv(), 1)};
         sheet.offTest << (day.onTest == 0);
     }
     return reports::animalPerformanceReport(sheet, sections);
