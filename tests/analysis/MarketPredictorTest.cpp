@@ -87,8 +87,9 @@ TEST(MarketPredictor, EstimatedNumbersTruncateAndOkTakesTheRemainder)
     for (const Case &c : cases) {
         const auto cells = marketCells(c.counts, c.dataType, c.inventory);
         EXPECT_EQ(cells, c.cells) << c.counts.under << "/" << c.counts.over;
-        if (c.dataType == MarketChoices::Inventory)
+        if (c.dataType == MarketChoices::Inventory) {
             EXPECT_EQ(cells[0] + cells[1] + cells[2], c.inventory);
+        }
     }
 }
 

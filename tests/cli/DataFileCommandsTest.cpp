@@ -186,7 +186,7 @@ TEST_F(DataFileCommands, ALoweredCountOrANonFileFailsInfoAndDump)
     ASSERT_GT(bytes.at(1), 3);
     bytes[1] = 3;
     test::writeAll(scratch("lowered.pnd"), bytes);
-    for (const QString command : {QStringLiteral("info"), QStringLiteral("dump")}) {
+    for (const QString &command : {QStringLiteral("info"), QStringLiteral("dump")}) {
         const auto result = runProgram(Cli, {command, scratch("lowered.pnd")});
         EXPECT_EQ(result.exitCode, 1) << command.toStdString();
         EXPECT_TRUE(result.err.contains(DataFile::BytesAfterLastRecord)) << result.err.toStdString();
@@ -212,8 +212,9 @@ TEST_F(DataFileCommands, CopyOverADataFileOnAFullDiskFailsAndKeepsIt)
     EXPECT_EQ(test::readAll(scratch("old.pnd")), old);
 
     const test::SmallDisk disk(24 * 1024);
-    if (!disk.ok())
+    if (!disk.ok()) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root); the file-size limit covered it";
+    }
     test::writeAll(disk.filePath("old.pnd"), old);
     const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), disk.filePath("old.pnd")});
     EXPECT_EQ(result.exitCode, 1);
