@@ -3,6 +3,7 @@
 
 #include "comms/ConnectionManager.h"
 #include "gui/MainFrm.h"
+#include "gui/UserDialogs.h"
 #include "gui/scale/ScalePropertiesWindow.h"
 #include "gui/scale/TransferDataWindow.h"
 #include "session/FarmSession.h"
@@ -19,8 +20,20 @@ using namespace pondra::screenshots;
 
 namespace {
 
+// The demo farm already holds yesterday, so the transfer asks whether to repeat it: yes.
+class RepeatAnswered : public UserDialogs {
+public:
+    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Yes;
+    }
+};
+
 TransferDataWindow *startTransfer(ScreenshotContext &c)
 {
+    static RepeatAnswered answers;
+    setDialogs(&answers);
     QStringList all;
     for (const TScale &scale : c.session().scales())
         all << scale.Description;
