@@ -9,6 +9,7 @@
 #include "gui/framework/CommandRegistry.h"
 #include "gui/framework/JobBar.h"
 #include "gui/framework/SettingsEditorPage.h"
+#include "gui/scale/ScaleWindow.h"
 #include "model/ScaleProperties.h"
 #include "session/FarmSession.h"
 
@@ -100,6 +101,8 @@ ScalePropertiesWindow::ScalePropertiesWindow(FarmSession &session, int scaleNumb
     retranslateUi();
     updateStatus();
     follow(SessionFollower::Link);
+    // The link does not close under a read or write that runs on it.
+    connect(&session, &FarmSession::linkClosing, m_job, &JobBar::wait);
 }
 
 QLabel *makeCaption(QWidget *parent, QList<QLabel *> &captions, const char *text)
@@ -296,9 +299,12 @@ void ScalePropertiesWindow::showScale(const ScaleSettingGroups &groups, int vers
             m_tabs->addTab(m_pages[page], ScaleSettingsText::pageTitle(page, versionNum));
     if (m_scale.Connection.ConnectType == TScaleConnection::Modem)
         m_tabs->addTab(m_modemPage, tr("Modem"));
+    // A page left out stays hidden; the tab widget shows only its current page.
     for (SettingsPage page : editorPages)
-        m_pages[page]->setVisible(m_tabs->indexOf(m_pages[page]) >= 0);
-    m_modemPage->setVisible(m_tabs->indexOf(m_modemPage) >= 0);
+        if (m_tabs->indexOf(m_pages[page]) < 0)
+            m_pages[page]->hide();
+    if (m_tabs->indexOf(m_modemPage) < 0)
+        m_modemPage->hide();
 }
 
 void ScalePropertiesWindow::storePages(TScale &scale) const
@@ -372,19 +378,30 @@ void ScalePropertiesWindow::readCurrent()
     auto result = std::make_shared<ReadResult>();
     result->scale = m_scale;
     result->scale.Connection.Connected = true;
-    ConnectionManager &connection = session().connection();
+    const std::optional<ScaleHandle> handle = scaleHandle();
+    if (!handle) {
+        readDone(result->scale, false, {});
+        return;
+    }
     m_job->run(
         tr("Reading the scale..."),
-        [result, &connection](Progress &) {
+        [result, handle = *handle](Progress &) {
             try {
-                result->clock = connection.scaleHandle(result->scale).retried(ReadRTC);
+                result->clock = handle.retried(ReadRTC);
             } catch (const std::exception &) {
                 // The pickers keep the PC's clock.
             }
             TScaleLiveInfo live;
-            result->ok = connection.ReadScaleInfo(result->scale, &live) && live.CommsOk;
+            result->ok = ReadScaleInfo(handle, result->scale, &live) && live.CommsOk;
         },
         [this, result](const QString &) { readDone(result->scale, result->ok, result->clock); });
+}
+
+std::optional<ScaleHandle> ScalePropertiesWindow::scaleHandle() const
+{
+    if (!connected())
+        return std::nullopt;
+    return session().connection().scaleHandle(m_scale);
 }
 
 void ScalePropertiesWindow::readDone(const TScale &read, bool ok, const QDateTime &clock)
@@ -425,13 +442,11 @@ void ScalePropertiesWindow::setClock()
     if (!connected() || isBusy())
         return;
     const QDateTime wanted(m_date->date(), m_time->time());
-    TScale scale = m_scale;
-    ConnectionManager &connection = session().connection();
+    const std::optional<ScaleHandle> handle = scaleHandle();
     // Up to five tries: set, read back, done when within a minute; a failure is a spent try.
-    m_job->run(tr("Setting the clock..."), [scale, wanted, &connection](Progress &) {
+    m_job->run(tr("Setting the clock..."), [handle = *handle, wanted](Progress &) {
         for (int attempt = 0; attempt < CommsAttempts; ++attempt) {
             try {
-                const ScaleHandle handle = connection.scaleHandle(scale);
                 handle.run(SetRTC, wanted);
                 if (std::abs(handle.run(ReadRTC).secsTo(wanted)) < 60)
                     return;
@@ -490,14 +505,12 @@ bool ScalePropertiesWindow::apply()
                            tr("Do you wish to update the scale?  Updating the scale will send the current values to the scale."),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return true;
-    const int index = session().scales().IndexOfNumber(m_number);
-    const TScale scale = session().scales().at(index);
-    ConnectionManager &connection = session().connection();
+    const TScale scale = session().scales().at(session().scales().IndexOfNumber(m_number));
+    const std::optional<ScaleHandle> handle = scaleHandle();
     // Writing fails silently, as the connection's writes do; reading the scale again shows what it took.
-    m_job->run(tr("Updating the scale..."), [index, scale, &connection](Progress &) {
-        connection.WriteScaleSettings(index);
+    m_job->run(tr("Updating the scale..."), [handle = *handle, scale](Progress &) {
+        WriteScaleSettings(handle, scale);
         try {
-            const ScaleHandle handle = connection.scaleHandle(scale);
             handle.retried(SetFixedWeight, scale.ScaleFixSetup);
             handle.retried(SetwwWeight, scale.WWWeightSetup);
         } catch (const std::exception &) {
@@ -546,7 +559,7 @@ reports::PrintedProperties ScalePropertiesWindow::printedProperties() const
     for (int i = 0; i < 4; ++i)
         identity.lines << qMakePair(colon(tr(locationCaptions[i])), m_location[i]->text());
     identity.lines << qMakePair(colon(tr("Connect type")), m_type->currentText());
-    if (m_modemPage->isVisibleTo(this))
+    if (m_tabs->indexOf(m_modemPage) >= 0)
         identity.lines << qMakePair(colon(tr("Phone Number")), m_phone->text());
     const auto pageLines = [&](SettingsPage page, reports::PrintedProperties::Section &section) {
         for (const ScaleSetting *member : pageSettings(page))
@@ -631,6 +644,8 @@ bool ScalePropertiesWindow::eventFilter(QObject *watched, QEvent *event)
 void ScalePropertiesWindow::closeEvent(QCloseEvent *event)
 {
     m_job->wait();
+    if (connected())
+        closeLinkOnClosing(this, session());
     FarmWindow::closeEvent(event);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "comms/ScaleHandle.h"
 #include "gui/framework/FarmWindow.h"
 #include "model/Scale.h"
 #include "model/ScaleSettingsTable.h"
 #include "reports/ScalePropertiesReport.h"
 
 #include <QMap>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -74,6 +77,8 @@ private:
     void showScale(const ScaleSettingGroups &groups, int versionNum);
     void storePages(TScale &scale) const;
     bool connected() const;
+    // The scale on the open link, taken on this thread for the worker; none while not connected.
+    std::optional<ScaleHandle> scaleHandle() const;
     bool ensureConnected();
     void readCurrent();
     void readDone(const TScale &read, bool ok, const QDateTime &clock);

@@ -72,18 +72,25 @@ void ScaleWindow::connectClick()
     connectionChanged();
 }
 
+void closeLinkOnClosing(QWidget *window, FarmSession &session)
+{
+    if (!session.scales().link().Connected)
+        return;
+    const bool modem = session.scales().link().ConnectType == TScaleConnection::Modem;
+    if (!modem
+        || dialogs().question(window, window->windowTitle(),
+                              ScaleWindow::tr("You are presently connected to a scale.  Do you wish to remain connected?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               == QMessageBox::No)
+        session.disconnect();
+}
+
 void ScaleWindow::closeEvent(QCloseEvent *event)
 {
     m_exchange->wait();
     if (isConnected()) {
         beforeClosing();
-        const bool modem = session().scales().link().ConnectType == TScaleConnection::Modem;
-        if (!modem
-            || dialogs().question(this, windowTitle(),
-                                  tr("You are presently connected to a scale.  Do you wish to remain connected?"),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                   == QMessageBox::No)
-            session().disconnect();
+        closeLinkOnClosing(this, session());
     }
     FarmWindow::closeEvent(event);
 }

@@ -13,6 +13,10 @@ namespace pondra::gui {
 
 class ScaleExchange;
 
+// The rule for a window on a scale that closes while the link is open: a direct link is closed,
+// a modem call is kept only when the user wants to remain connected.
+void closeLinkOnClosing(QWidget *window, FarmSession &session);
+
 // A window that talks to one scale over the session's link: its "Connect"/"Disconnect" button,
 // its exchanges on a worker thread (finished before the link closes), and on closing the
 // connection rule (a direct link is closed, a modem call is kept only when the user asks).
