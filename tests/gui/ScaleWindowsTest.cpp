@@ -12,6 +12,7 @@
 #include "gui/scale/TransferStatus.h"
 #include "gui/controls/EditN.h"
 #include "model/IniFile.h"
+#include "settings/AppSettings.h"
 #include "session/FarmSession.h"
 #include "session/SessionTransfer.h"
 #include "transfer/TransferFiles.h"
@@ -242,6 +243,45 @@ TEST(ScaleProperties, A219ScaleHasNoIdleAlertOrRfidPage)
     EXPECT_EQ(tabs, QStringList({"General", "Timing/Calibration", "Other", "Static Mode", "Weight Watcher"}));
     EXPECT_FALSE(field<QCheckBox>(window, SettingsPage::Other, "DynamicGateTrigger")->isEnabled());
     EXPECT_FALSE(field<QSpinBox>(window, SettingsPage::Other, "DynamicGateTriggerValue")->isEnabled());
+
+    // Only the current page shows; the others stay hidden under it, the left-out ones too.
+    window.show();
+    window.pages()->setCurrentIndex(1);
+    for (SettingsPage p : {SettingsPage::TimingCalibration, SettingsPage::Other, SettingsPage::IdleAlert,
+                           SettingsPage::MarketMode, SettingsPage::WeightWatcher, SettingsPage::RfidEvents})
+        EXPECT_EQ(page(window, p).isVisible(), p == SettingsPage::TimingCalibration) << int(p);
+
+    // Closing with the cable connected closes it without a question.
+    window.close();
+    EXPECT_FALSE(farm.session->scales().link().Connected);
+    EXPECT_EQ(dialogs.questionsAsked.size(), 1);  // only "connect now?"
+}
+
+TEST(ScaleProperties, ClosingOnAModemCallAsksWhetherToRemainConnected)
+{
+    test::SimProcess modem({QStringLiteral("--modem"), QStringLiteral("--scales"), QStringLiteral("1")});
+    SimFarm farm(QString(), 1);
+    farm.session->editScale(1, [](TScale &scale) {
+        scale.Connection.ConnectType = TScaleConnection::Modem;
+        scale.Connection.PhoneNumber = QStringLiteral("0123");
+    });
+    AppSettings settings = farm.session->settings();
+    settings.Modem = modem.device();
+    farm.session->applySettings(settings);
+    test::ScriptedDialogs dialogs;
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        ScalePropertiesWindow window(*farm.session, 1, nullptr);
+        if (!farm.session->scales().link().Connected)  // Yes kept the call of the first round
+            window.connectScale();
+        ASSERT_TRUE(farm.session->scales().link().Connected);
+        EXPECT_EQ(farm.session->scales().link().ConnectType, TScaleConnection::Modem);
+        dialogs.questionsAsked.clear();
+        dialogs.answers = {answer};
+        window.close();
+        EXPECT_EQ(dialogs.questionsAsked,
+                  QStringList({QStringLiteral("You are presently connected to a scale.  Do you wish to remain connected?")}));
+        EXPECT_EQ(farm.session->scales().link().Connected, answer == QMessageBox::Yes);
+    }
 }
 
 TEST(ScaleProperties, PrintedPropertiesHoldEveryPagesCaptionsAndValues)
