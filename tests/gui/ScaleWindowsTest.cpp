@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -347,6 +348,44 @@ TEST(ScaleProperties, StoredDayShowsItsSnapshotAndTimingHintsFollowTheField)
     QFocusEvent focus(QEvent::FocusIn);
     QCoreApplication::sendEvent(weigh, &focus);
     EXPECT_EQ(window.hintLine()->text(), QStringLiteral("Maximum time allowed before weighing occurs after entrance gate closure"));
+}
+
+TEST(ScaleProperties, DebugModeShowsTheStoredDaysWeightProfile)
+{
+    test::FarmFolder farm(QString(), 1);
+    QSettings(farm.settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("WeightUnits"), QStringLiteral("lbs"));
+    test::ScriptedDialogs dialogs;
+    const auto profileTab = [](FarmSession &session) {
+        ScalePropertiesWindow window(session, 1, nullptr);
+        for (int i = 0; i < window.pages()->count(); ++i)
+            if (window.pages()->tabText(i) == QStringLiteral("Profile Data"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(profileTab(*std::make_unique<FarmSession>(farm.settings(), CommandLine{})));
+
+    FarmSession session(farm.settings(), CommandLine::parse({QStringLiteral("99")}));
+    session.start();
+    session.editRecords([](TScaleRecords &records) {
+        TScaleRecord day = test::dayRecord(1, 45000, QStringLiteral("Scale 1"), test::FarmFolder::penOf(1));
+        day.ScaleProfileInfo.PenQuartile0[0] = 1000;
+        day.ScaleProfileInfo.PenQuartile2[0] = 455;
+        day.ScaleProfileInfo.PenADG1[6] = -5;
+        day.ScaleProfileInfo.PenTrend2[6] = -3;
+        records.append(day);
+        return true;
+    });
+    EXPECT_TRUE(profileTab(session));
+    ScalePropertiesWindow window(session, 1, nullptr);
+    window.dataSelection()->setCurrentRow(1);
+    const QStringList lines = window.profilePage()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1 + 3 * 7);
+    EXPECT_EQ(lines[0], QStringLiteral("GetScaleProfileInfo"));
+    // Quartiles and gains are weights in the PC's pounds; trends stay counts.
+    EXPECT_EQ(lines[1], QStringLiteral("PenQuartile[0] - 220.00 0.00 100.10"));
+    EXPECT_EQ(lines[19], QStringLiteral("PenQuartile[6] - 0.00 0.00 0.00"));
+    EXPECT_EQ(lines[20], QStringLiteral("PenADG[6] - 0.00 -1.10 0.00"));
+    EXPECT_EQ(lines[21], QStringLiteral("PenTrend[6] - 0 0 -3"));
 }
 
 TEST(ScaleListEditor, WalksTheScalesRefusesATakenNumberAndAppliesOnlyChanges)

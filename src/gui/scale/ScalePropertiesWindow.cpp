@@ -19,11 +19,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -156,6 +158,11 @@ void ScalePropertiesWindow::buildUi()
     m_phone = new TEditN(m_modemPage);
     m_phone->setMaxLength(40);
     modemForm->addRow(makeCaption(m_modemPage, m_captions, QT_TR_NOOP("Phone Number")), m_phone);
+    if (session().debugMode()) {
+        m_profile = new QPlainTextEdit(this);
+        m_profile->setReadOnly(true);
+        m_profile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
     body->addWidget(m_tabs, 1);
     layout->addLayout(body, 1);
 
@@ -299,6 +306,8 @@ void ScalePropertiesWindow::showScale(const ScaleSettingGroups &groups, int vers
             m_tabs->addTab(m_pages[page], ScaleSettingsText::pageTitle(page, versionNum));
     if (m_scale.Connection.ConnectType == TScaleConnection::Modem)
         m_tabs->addTab(m_modemPage, tr("Modem"));
+    if (m_profile)
+        m_tabs->addTab(m_profile, tr("Profile Data"));
     // A page left out stays hidden; the tab widget shows only its current page.
     for (SettingsPage page : editorPages)
         if (m_tabs->indexOf(m_pages[page]) < 0)
@@ -362,6 +371,8 @@ void ScalePropertiesWindow::selectData(int row)
             return;
         }
         m_previousRow = 0;
+        if (m_profile)
+            m_profile->clear();  // the scale's own profile is a stored day's
         readCurrent();
         return;
     }
@@ -369,8 +380,13 @@ void ScalePropertiesWindow::selectData(int row)
     m_previousRow = row;
     const std::optional<double> day = parseShortDate(m_dates->item(row)->text());
     const int index = day ? m_scale.Records.IndexOfScaleDay(m_scale.Number, *day) : -1;
-    if (index >= 0)
-        showScale(ScaleSettingGroups::of(m_scale.Records.at(index)), m_scale.VersionNum);
+    if (index < 0)
+        return;
+    showScale(ScaleSettingGroups::of(m_scale.Records.at(index)), m_scale.VersionNum);
+    if (m_profile)
+        m_profile->setPlainText(ScaleProperties::profileLines(m_scale.Records.at(index).ScaleProfileInfo,
+                                                              session().settings().weightFactor())
+                                    .join(QLatin1Char('\n')));
 }
 
 void ScalePropertiesWindow::readCurrent()
@@ -614,6 +630,8 @@ void ScalePropertiesWindow::retranslateUi()
                 m_tabs->setTabText(i, ScaleSettingsText::pageTitle(page, m_shownVersion));
     if (const int modem = m_tabs->indexOf(m_modemPage); modem >= 0)
         m_tabs->setTabText(modem, tr("Modem"));
+    if (const int profile = m_tabs->indexOf(m_profile); m_profile && profile >= 0)
+        m_tabs->setTabText(profile, tr("Profile Data"));
     const int type = m_type->currentIndex();
     m_type->clear();
     m_type->addItems({tr("None"), tr("Direct")});

@@ -15,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimeEdit;
@@ -52,6 +53,8 @@ public:
     QTabWidget *pages() const { return m_tabs; }
     SettingsEditorPage *page(SettingsPage page) const { return m_pages.value(page); }
     QWidget *modemPage() const { return m_modemPage; }
+    // Debug mode only (nullptr otherwise): the weight profile of the stored day shown.
+    QPlainTextEdit *profilePage() const { return m_profile; }
     QCheckBox *fixedIdleBox() const { return m_fixedIdle; }
     QLabel *hintLine() const { return m_hint; }
     QString statusText() const;
@@ -104,6 +107,7 @@ private:
     QPushButton *m_set = nullptr, *m_connect = nullptr, *m_apply = nullptr, *m_ok = nullptr, *m_cancel = nullptr,
                 *m_print = nullptr;
     QWidget *m_modemPage = nullptr;
+    QPlainTextEdit *m_profile = nullptr;
     QCheckBox *m_fixedIdle = nullptr;
     QLabel *m_hint = nullptr, *m_linkPanel = nullptr, *m_versionPanel = nullptr;
     QList<QLabel *> m_captions;     // the window's own labels, retranslated by their source text
