@@ -3,6 +3,7 @@
 #include "../comms/SimProcess.h"
 #include "GuiTestSupport.h"
 #include "comms/Activity.h"
+#include "comms/ConnectionManager.h"
 #include "comms/RemoteFunctions.h"
 #include "gui/framework/CommandRegistry.h"
 #include "gui/scale/ActivityWindow.h"
@@ -198,13 +199,20 @@ TEST_F(LiveScale, ActivityShowsTheVisitTheScaleChangedAndStopsWhenHidden)
     QLineEdit *tag = window->field("tag");
     ASSERT_TRUE(waitFor([&] { return tag->text() != QStringLiteral("000000000000000"); }));
     const QString first = entry->text();
+    // The feeder information and the status follow the same platform.
+    const ScaleHandle scale = session->connection().scaleHandle(session->scales().at(0));
+    const quint16 weighedBefore = scale.run(GetFeederInfo).NumberEvents;
+    const quint32 enteredBefore = scale.run(GetStatus).Value;
     // The next animal steps on within a few seconds: another visit between two polls.
     ASSERT_TRUE(waitFor([&] { return entry->text() != first; }));
     EXPECT_EQ(tag->text().length(), 15);
+    EXPECT_GT(scale.run(GetStatus).Value, enteredBefore);
+    // The animal on the platform then leaves and counts as weighed.
+    EXPECT_TRUE(waitFor([&] { return scale.run(GetFeederInfo).NumberEvents > weighedBefore; }, 6000));
 
     EXPECT_EQ(ActivityWindow::current(), window);
     CommandContext again{*session, nullptr, ScaleSelection({1}), 1};
-    (*CommandRegistry::instance().find(Command::Activity))(again);
+    (*CommandRegistry::instance().find(gui::Command::Activity))(again);
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Activity Form already displayed")});
     window->hide();
     EXPECT_FALSE(window->isPolling());
