@@ -27,7 +27,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
+#include <QDateEdit>
+#include <QTableWidget>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +266,36 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
     ASSERT_TRUE(waitFor([&] {
         return tool->frameLog().findItems(QStringLiteral("> 80 26 02 00 05 "), Qt::MatchContains).size() == 1;
     }));
+
+    // A mark animal added, then asked for by its index: its tag and range counts are filled in.
+    const QString markTag = QStringLiteral("982000123456789");
+    tool->markTag().setText(markTag);
+    tool->button(QStringLiteral("addMark"))->click();
+    settle(tool->exchange());
+    tool->markTag().clear();
+    tool->button(QStringLiteral("infoMark"))->click();
+    settle(tool->exchange());
+    EXPECT_EQ(tool->markTag().text(), markTag);
+    QStringList counts;
+    for (int i = 0; i < tool->markCounts().columnCount(); ++i)
+        counts << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(tool->markCounts().item(0, i)->text());
+    const int last = tool->output().count() - 2;  // a blank line follows each answer
+    EXPECT_EQ(tool->output().item(last - 4)->text(), QStringLiteral("Tag: ") + markTag);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tool->output().item(last - 3 + i)->text(), counts[i]);
+
+    // The clock pickers show now when the window activates and on a double click.
+    const QDate past(2001, 2, 3);
+    tool->clockDate().setDate(past);
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::setActiveWindow(tool);
+    QApplication::sendEvent(tool, &activation);
+    EXPECT_EQ(tool->clockDate().date(), QDate::currentDate());
+    tool->clockDate().setDate(past);
+    tool->clockTime().setTime(QTime(1, 2, 3));
+    QTest::mouseDClick(tool->clockDate().findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(tool->clockDate().date(), QDate::currentDate());
+    EXPECT_LT(std::abs(tool->clockTime().time().secsTo(QTime::currentTime())), 5);
 
     // The modem port takes the line from the protocol link, and gives it back.
     tool->modemPort().setChecked(true);
