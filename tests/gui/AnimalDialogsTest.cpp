@@ -11,6 +11,7 @@
 #include "session/FarmSession.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -269,7 +270,7 @@ TEST(AnimalDialogs, TableRepairVerifiesAndRebuildsWithTheTablesReopened)
     test::ScriptedDialogs dialogs;
     const QStringList before = daily(farm.session->animals());
     auto *repair = new TableRepairDialog(*farm.session);
-    repair->tableEdit()->setText(farm.session->animals().filePath(AnimalTable::PigTable));
+    repair->tableList()->setCurrentText(QStringLiteral("PIGTABLE.DB"));
     QSignalSpy finished(&repair->jobBar(), &JobBar::finished);
     repair->verify();
     ASSERT_TRUE(finished.wait(20000));
