@@ -82,7 +82,7 @@ void BackupDialog::retranslateUi()
     setWindowTitle(m_mode == Backup ? tr("Backup Data") : tr("Restore Data"));
     m_where->setTitle(m_mode == Backup ? tr("Backup To") : tr("Restore From"));
     m_what->setTitle(m_mode == Backup ? tr("Backup what") : tr("Restore what"));
-    m_browse->setText(tr("B&rowse..."));
+    m_browse->setText(tr("&Browse..."));
     m_checkAll->setText(tr("&Check All"));
 }
 
