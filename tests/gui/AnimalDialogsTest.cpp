@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -197,6 +198,29 @@ TEST(AnimalDialogs, DeleteMatchesTheCommandLineAndIsUndone)
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(dialogs.questionsAsked.last(), QStringLiteral("Continue to undo deletions?"));
     EXPECT_EQ(events(farm.session->animals()), before);
+}
+
+TEST(AnimalDialogs, ResummarizeRebuildsWhatTheCommandLineRebuilds)
+{
+    AnimalFarm farm;
+    test::ScriptedDialogs dialogs;
+    // Hand-edited daily rows of scale 1 are rebuilt from the events; scale 2 stays as edited.
+    farm.session->animals().exec(QStringLiteral("UPDATE PigTable SET weight = 1, visits = 99"), {}, QStringLiteral("PigTable"));
+    const int scale2Rows = int(daily(farm.session->animals()).filter(QRegularExpression(QStringLiteral("^2\\|"))).size());
+    ASSERT_GT(scale2Rows, 0);
+    const QString cliFolder = farm.copyTables(QStringLiteral("cli"));
+    auto *dialog = new ResummarizeDialog(*farm.session);
+    selectScales(dialog->rangePanel(), 1, 1);
+    dialogs.answers = {QMessageBox::Yes, QMessageBox::No};  // sure; no backup first
+    ASSERT_TRUE(okAndWait(*dialog));
+    const test::ProcessResult cli = farm.cli(cliFolder, {QStringLiteral("resummarize"), QStringLiteral("--scale-from"),
+                                                         QStringLiteral("1"), QStringLiteral("--scale-to"), QStringLiteral("1")});
+    ASSERT_EQ(cli.exitCode, 0) << cli.err.constData();
+    AnimalDatabase cliDb;
+    cliDb.SetAnimalDataPath(cliFolder, true);
+    const QStringList rebuilt = daily(farm.session->animals());
+    EXPECT_EQ(rebuilt, daily(cliDb));
+    EXPECT_EQ(rebuilt.filter(QStringLiteral("|99|")).size(), scale2Rows) << "scale 2's edited rows stay";
 }
 
 TEST(AnimalDialogs, CancelInTheMiddleOfEachLongOperationChangesNothing)

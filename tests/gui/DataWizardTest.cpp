@@ -287,6 +287,17 @@ TEST(DataWizards, CancelInTheMiddleChangesNothing)
     EXPECT_EQ(dialogs.questionsAsked.last(), QStringLiteral("File exists (%1). Do you want to over-write this file?").arg(target));
     run(extract);
 
+    test::FarmFolder other;
+    demo::writeDemoFarm(other.dir.path(), 2, 90, 5);
+    auto *merge = new MergeWizard(*farm.session);
+    merge->show();
+    merge->fileEdit()->setText(other.dataFile());
+    merge->next();
+    tickScales(*merge, {0, 1});
+    for (int page = 0; page < 3; ++page)
+        merge->next();
+    run(merge);
+
     dialogs.answers = {QMessageBox::Yes};
     auto *exporter = new ExportWizard(*farm.session);
     exporter->show();
@@ -300,6 +311,7 @@ TEST(DataWizards, CancelInTheMiddleChangesNothing)
     run(exporter);
 
     EXPECT_EQ(farm.session->records().count(), before);
+    EXPECT_FALSE(farm.session->records().Modified());
     EXPECT_EQ(test::readAll(farm.farm.dataFile()), fileBefore);
     EXPECT_EQ(test::readAll(target), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(target + ".part"));
