@@ -158,7 +158,7 @@ QList<int> chosenGroups(const Run &run)
     for (int i = 0; i < backupGroups().size(); ++i) {
         const BackupGroup &group = backupGroups().at(i);
         if (given.isEmpty() || given.contains(QString::number(i))
-            || given.contains(group.name, Qt::CaseInsensitive))
+            || given.contains(QLatin1String(group.name), Qt::CaseInsensitive))
             groups << i;
     }
     if (groups.size() < given.size())

@@ -48,14 +48,19 @@ QStringList chosenFiles(const QList<int> &groups)
 
 } // namespace
 
+QString BackupGroup::caption() const
+{
+    return tr(name);
+}
+
 const QList<BackupGroup> &backupGroups()
 {
     static const QList<BackupGroup> groups = {
-        {QStringLiteral("Feeder Setup Data"), {fileOf(AnimalTable::HunFdr)}},
-        {QStringLiteral("Test Control table"), {fileOf(AnimalTable::TagTable)}},
-        {QStringLiteral("Daily Data"), {fileOf(AnimalTable::PigTable), fileOf(AnimalTable::Ranking)}},
-        {QStringLiteral("Event Data"), {fileOf(AnimalTable::EventLog)}},
-        {QStringLiteral("Feeder Error Data"), {fileOf(AnimalTable::ErrorLog)}},
+        {QT_TR_NOOP("Feeder Setup Data"), {fileOf(AnimalTable::HunFdr)}},
+        {QT_TR_NOOP("Test Control table"), {fileOf(AnimalTable::TagTable)}},
+        {QT_TR_NOOP("Daily Data"), {fileOf(AnimalTable::PigTable), fileOf(AnimalTable::Ranking)}},
+        {QT_TR_NOOP("Event Data"), {fileOf(AnimalTable::EventLog)}},
+        {QT_TR_NOOP("Feeder Error Data"), {fileOf(AnimalTable::ErrorLog)}},
     };
     return groups;
 }
@@ -77,10 +82,10 @@ QString restoreItemCaption(const QString &folder, int group, const QString &date
 {
     const BackupGroup &item = backupGroups().at(group);
     if (!restoreFileExists(folder, group))
-        return item.name;
+        return item.caption();
     const QDate date = QFileInfo(QDir(folder).filePath(item.files.first())).lastModified().date();
     const QString text = dateFormat.isEmpty() ? shortDate(DayNumber::fromDate(date)) : date.toString(dateFormat);
-    return QStringLiteral("%1 (%2)").arg(item.name, text);
+    return QStringLiteral("%1 (%2)").arg(item.caption(), text);
 }
 
 QStringList backupAnimalTables(AnimalDatabase &db, const QString &folder, const QList<int> &groups,
@@ -186,7 +191,7 @@ QStringList restoreAnimalTables(AnimalDatabase &db, const QString &folder, const
         try {
             copies.add(QDir(folder).filePath(file), destination);
         } catch (const Error &e) {
-            throw Error(tr("Unable to restore (%1)%2)\n%3").arg(db.folder(), file, e.message()));
+            throw Error(tr("Unable to restore %1\n%2").arg(QDir(db.folder()).filePath(file), e.message()));
         }
         restored << file;
     }

@@ -14,7 +14,8 @@ class Questions;
 
 // A group of the "Backup what" / "Restore what" list and the table files that make it up.
 struct BackupGroup {
-    QString name;
+    const char *name;   // English; what the command line matches
+    QString caption() const;  // the name in the chosen language
     QStringList files;  // the first is the main file, whose date the restore list shows
 };
 

@@ -98,7 +98,7 @@ void BackupDialog::listGroups()
     const QSignalBlocker blocker(m_groups);
     m_groups->clear();
     for (int i = 0; i < backupGroups().size(); ++i) {
-        const QString text = m_mode == Backup ? backupGroups().at(i).name : restoreItemCaption(m_folder->text(), i);
+        const QString text = m_mode == Backup ? backupGroups().at(i).caption() : restoreItemCaption(m_folder->text(), i);
         auto *item = new QListWidgetItem(text, m_groups);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
