@@ -313,6 +313,11 @@ TEST(ScaleProperties, PrintedPropertiesHoldEveryPagesCaptionsAndValues)
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Scale Number: 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Site: ")));
+    // Every line prints the field's value beside its caption.
+    for (const auto &section : window.printedProperties().sections)
+        for (const auto &[caption, value] : section.lines)
+            EXPECT_TRUE(text.contains((caption + QLatin1Char(' ') + value).simplified()))
+                << (caption + QLatin1Char(' ') + value).toStdString();
 }
 
 TEST(ScaleProperties, StoredDayShowsItsSnapshotAndTimingHintsFollowTheField)
