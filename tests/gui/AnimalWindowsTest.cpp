@@ -14,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,33 @@ TEST_F(AnimalFarm, TheEventViewerListsADaysEventsOfOneAnimal)
     EXPECT_EQ(events->events().size(), count(QStringLiteral("SELECT COUNT(*) FROM EventLog WHERE \"Pen No\" = 2")));
     events->setDateFilter(true, yesterday().addDays(-1));
     EXPECT_TRUE(events->events().isEmpty());
+
+    // Several selected events go at once after one question naming how many; the daily rows stay.
+    events->setDateFilter(false, yesterday());
+    const QList<LoggedEvent> listed = events->events();
+    ASSERT_GE(listed.size(), 4);
+    const QString visits = QStringLiteral("SELECT SUM(visits) FROM PigTable WHERE feeder = 2");
+    const int daily = count(visits);
+    events->table().selectRows({0, 2, 3});
+    dialogs.answers = {QMessageBox::No};
+    events->deleteEvent();
+    EXPECT_EQ(dialogs.questionsAsked, QStringList{QStringLiteral("Delete the 3 selected events?")});
+    EXPECT_EQ(events->events().size(), listed.size());
+    events->table().selectRows({0, 2, 3});
+    dialogs.answers = {QMessageBox::Yes};
+    events->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(events));
+    events->table().view().setFocus();
+    QTest::keyClick(&events->table().view(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.questionsAsked.size(), 2) << "the Delete key asks the same question";
+    EXPECT_EQ(events->events().size(), listed.size() - 3);
+    for (int row : {0, 1, 2, 3}) {
+        const VisitEvent &v = listed.at(row).visit;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EventLog WHERE \"Pen No\" = 2 AND \"Tag No\" = ? AND \"Entry Time\" = ?"),
+                        {v.tag, double(v.entryTime)}),
+                  row == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(count(visits), daily);
     delete events;
 }
 

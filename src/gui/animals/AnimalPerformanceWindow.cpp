@@ -500,7 +500,11 @@ bool AnimalPerformanceWindow::postPanel()
 {
     if (!m_animal || m_panel->isHidden())
         return false;
-    DailyRow row = m_editing.value_or(DailyRow{m_animal->feeder, m_animal->animal, m_animal->tag});
+    DailyRow fresh;
+    fresh.feeder = m_animal->feeder;
+    fresh.animal = m_animal->animal;
+    fresh.tag = m_animal->tag;
+    DailyRow row = m_editing.value_or(fresh);
     row.date = m_panelDate->date();
     row.visits = m_panelVisits->value();
     row.occupancy = m_panelOccupancy->value();

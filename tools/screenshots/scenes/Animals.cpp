@@ -45,12 +45,12 @@ int seedHerd(ScreenshotContext &c)
             const qint64 midnight = DayNumber::toScaleSeconds(DayNumber::fromDate(first.addDays(day)));
             const int count = 3 + int(rng() % 4);
             for (int v = 0; v < count; ++v) {
-                const qint64 entry = midnight + 3600 * (5 + 4 * v) + animal * 97 + rng() % 900;
+                const qint64 entry = midnight + 3600 * (5 + 4 * v) + animal * 97 + qint64(rng() % 900);
                 double weight = start + gain * day + int(rng() % 30) - 15;
                 if (animal == 3 && day == 20)
                     weight *= 1.4;  // a misread the chart marks
                 const int feed = 2500 - int(rng() % 300);
-                visits << VisitEvent{QStringLiteral("982000%1").arg(40100 + animal), entry, entry + 240 + rng() % 600,
+                visits << VisitEvent{QStringLiteral("982000%1").arg(40100 + animal), entry, entry + 240 + qint64(rng() % 600),
                                      feed, feed - 180 - int(rng() % 220), qint64(weight), address, 0};
             }
         }
