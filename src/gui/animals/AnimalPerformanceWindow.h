@@ -1,6 +1,6 @@
 #pragma once
 
-#include "animals/Performance.h"
+#include "gui/animals/PerformanceView.h"
 #include "gui/animals/AnimalWindow.h"
 #include "reports/AnimalReports.h"
 
@@ -37,7 +37,7 @@ public:
     AnimalList &dailyTable() const { return *m_dailyTable; }
     // The shown animal (by id), and its daily rows as the daily list holds them.
     bool showAnimal(const QString &animal);
-    const QList<DailyRow> &days() const { return m_days; }
+    const QList<DailyRow> &days() const { return m_view.days; }
     // A figure as the window shows it, by its caption's object name ("daysOnTest", "adg", "fcr", …).
     QString figure(const QString &name) const;
 
@@ -66,6 +66,7 @@ private:
     void showCurrentAnimal();
     void showFigures();
     void drawCharts();
+    FitOptions fitOptions() const;
     void dailyRowChanged(int row);
     std::optional<DailyRow> currentDay() const;
     QLabel *addFigure(QGroupBox *group, const char *caption, const QString &name);
@@ -90,12 +91,9 @@ private:
     ChartHost *m_consumptionChart;
     QList<AnimalId> m_animals;
     std::optional<AnimalId> m_animal;
-    QList<DailyRow> m_days;
     std::optional<DailyRow> m_editing;  // the row the panel edits; none for a new row
     bool m_panelNew = false;
-    FeedSummary m_feed;
-    WeightSummary m_weight;
-    PerformanceFit m_fit;
+    PerformanceView m_view;
     QHash<QString, QLabel *> m_figures;
     std::optional<QPair<double, double>> m_fitRange;  // chosen with Best Fit Visible
 };

@@ -1,0 +1,162 @@
+#include "gui/animals/PerformanceView.h"
+
+#include "common/DayNumber.h"
+#include "gui/animals/AnimalWindow.h"
+#include "gui/framework/ChartHost.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTime>
+
+namespace pondra::gui {
+
+namespace {
+
+const QSize ReportChartSize(1000, 500);
+
+QString text(const char *source) { return QCoreApplication::translate("AnimalPerformance", source); }
+
+QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+
+QString idTitle(const PerformanceView &view)
+{
+    return text("ID %1").arg(view.animal ? view.animal->animal : QString());
+}
+
+template <class Draw> QImage chartImage(const PerformanceView &view, Draw draw)
+{
+    ChartHost host;
+    host.resize(ReportChartSize);
+    draw(host, view);
+    return host.renderImage(ReportChartSize);
+}
+
+QList<QPair<QString, QString>> summaryLines(const PerformanceView &view)
+{
+    const FeedSummary &feed = view.feed;
+    const WeightSummary &weight = view.weight;
+    const std::optional<AnimalId> &animal = view.animal;
+    return {{text("Total Consumed:"), fixed(feed.totalConsumed, 3)},
+            {text("Total Visits:"), QString::number(feed.totalVisits)},
+            {text("Total Occupancy:"), occupancyText(feed.totalOccupancy)},
+            {text("Start Date:"), animal ? AnimalWindow::dateText(animal->onTest) : QString()},
+            {text("End Date:"), animal ? AnimalWindow::dateText(animal->offTest) : QString()},
+            {text("Days On Test:"), QString::number(feed.daysOnTest)},
+            {text("Recorded Days:"), QString::number(feed.recordedDays)},
+            {text("Avg Daily Feed Intake:"), fixed(feed.adfi, 3)},
+            {text("Weight Gain:"), fixed(weight.gain, 1)},
+            {text("Avg Daily Gain:"), fixed(weight.adg, 3)},
+            {text("Start Weight:"), fixed(weight.startWeight, 1)},
+            {text("End Weight:"), fixed(weight.endWeight, 1)},
+            {text("Feed Conversion:"), feedConversionText(view)},
+            {text("Reaches Target Weight"),
+             view.fit.targetDate ? AnimalWindow::dateText(*view.fit.targetDate) : QStringLiteral("-----")}};
+}
+
+} // namespace
+
+PerformanceView performanceView(const AnimalDatabase &db, const AnimalId &animal, const FitOptions &options,
+                                const QString &weightUnit)
+{
+    PerformanceView view;
+    view.animal = animal;
+    view.conv = options.conv;
+    view.weightUnit = weightUnit;
+    view.days = dailyRowsOf(db, animal.feeder, animal.animal);
+    view.feed = feedSummary(db, animal.feeder, animal.animal, options.conv);
+    view.weight = weightSummary(db, animal.feeder, animal.animal, options.conv);
+    view.fit = fitPerformance(view.days, options);
+    return view;
+}
+
+double defaultTargetWeight(double conv) { return qRound(115 * conv); }
+
+QString occupancyText(double seconds)
+{
+    const qint64 s = qRound64(seconds);
+    return QString::asprintf("%3lld:%2.2lld:%2.2lld", s / 3600, s / 60 % 60, s % 60).trimmed();
+}
+
+QString dailyOccupancy(double seconds)
+{
+    return QTime(0, 0).addSecs(int(seconds) % DayNumber::SecondsPerDay).toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString feedConversionText(const PerformanceView &view) { return fixed(feedConversion(view.feed, view.weight), 3); }
+
+void drawWeightChart(ChartHost &host, const PerformanceView &view)
+{
+    const PerformanceFit &fit = view.fit;
+    host.clearSeries();
+    host.setTitle({{idTitle(view)}, 12});
+    host.setAxes({text("Date"), 0, 0, true}, {text("Weight (%1)").arg(view.weightUnit), 0, 150 * view.conv, true},
+                 AxisKind::Date);
+    analysis::PointSeries points = fit.points;
+    points.title = idTitle(view);
+    LineStyle dots;
+    dots.draw = LineStyle::Points;
+    host.addLine(points, dots);
+    if (fit.line) {
+        analysis::PointSeries line;
+        line.name = QStringLiteral("BestFit");
+        line.title = text("Best-Fit Line");
+        for (double day : {fit.line->startDate, fit.line->endDate})
+            line.points << QPointF(day, fit.line->slope * day + fit.line->intercept);
+        LineStyle dashed;
+        dashed.dashed = true;
+        host.addLine(line, dashed);
+    }
+    if (!fit.misreads.isEmpty()) {
+        analysis::PointSeries misreads;
+        misreads.name = QStringLiteral("Misreads");
+        misreads.title = text("Likely misreads");
+        misreads.colour = QStringLiteral("red");
+        for (const QPointF &p : std::as_const(fit.points.points))
+            if (fit.misreads.contains(DayNumber::toDate(p.x())))
+                misreads.points << p;
+        LineStyle marks;
+        marks.draw = LineStyle::Points;
+        marks.pointSize = 10;
+        host.addLine(misreads, marks);
+    }
+    host.replot();
+}
+
+void drawConsumptionChart(ChartHost &host, const PerformanceView &view)
+{
+    host.clearSeries();
+    host.setTitle({{text("Consumption")}, 12});
+    host.setAxes({text("Date"), 0, 0, true}, {text("Consumed (%1)").arg(view.weightUnit), 0, 6 * view.conv, true},
+                 AxisKind::Date);
+    analysis::PointSeries consumed;
+    consumed.name = QStringLiteral("Consumed");
+    consumed.title = text("Consumed");
+    for (auto it = view.days.crbegin(); it != view.days.crend(); ++it)
+        consumed.points << QPointF(DayNumber::fromDate(it->date), it->consumed / 1000.0 * view.conv);
+    host.addBars(consumed, 0.8);
+    host.replot();
+}
+
+reports::Report performanceReport(const PerformanceView &view, const reports::PerformanceSections &sections)
+{
+    reports::PerformanceSheet sheet;
+    if (view.animal) {
+        sheet.animal = view.animal->animal;
+        sheet.tag = view.animal->tag;
+        sheet.feeder = QString::number(view.animal->feeder);
+    }
+    sheet.summary = summaryLines(view);
+    if (sections.consumptionChart)
+        sheet.consumptionChart = chartImage(view, drawConsumptionChart);
+    if (sections.weightChart)
+        sheet.weightChart = chartImage(view, drawWeightChart);
+    sheet.dailyHeads = QStringList{text("Date"), text("Visits"), text("Occupancy"), text("Weight")};
+    for (const DailyRow &day : view.days) {
+        sheet.dailyRows << QStringList{AnimalWindow::dateText(day.date), QString::number(day.visits),
+                                       dailyOccupancy(day.occupancy), fixed(day.weight / 10.0 * view.conv, 1)};
+        sheet.offTest << (day.onTest == 0);
+    }
+    return reports::animalPerformanceReport(sheet, sections);
+}
+
+} // namespace pondra::gui
