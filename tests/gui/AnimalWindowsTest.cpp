@@ -5,6 +5,7 @@
 #include "animals/Performance.h"
 #include "animals/TestControl.h"
 #include "common/DayNumber.h"
+#include "gui/analysis/GrowthWindow.h"
 #include "gui/animals/AnimalPerformanceWindow.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
@@ -13,6 +14,8 @@
 #include "transfer/AutomaticTransfer.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <qcustomplot.h>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -45,6 +48,19 @@ protected:
         return db().value(sql, values, QStringLiteral("test")).toInt();
     }
     double conv() const { return session->settings().WeightUnits == QStringLiteral("kg") ? 1.0 : 2.2; }
+    // "Crafted" at scale 1: on-test weighed days 1, 3 and 6 of 100.0, 104.0 and 110.0 kg, 3 kg eaten
+    // each day. Returns its first day.
+    QDate craftAnimal()
+    {
+        const QDate first = yesterday().addDays(-10);
+        postTagRow(db(), std::nullopt, {1, QStringLiteral("4242"), QStringLiteral("Crafted"), first, {}, {}});
+        const QList<QPair<int, int>> days{{0, 1000}, {2, 1040}, {5, 1100}};
+        for (const auto &[offset, weight] : days)
+            saveDailyRow(db(), std::nullopt,
+                         {1, QStringLiteral("Crafted"), QStringLiteral("4242"), first.addDays(offset), 0, 4, 900, weight, 1});
+        db().exec(QStringLiteral("UPDATE PigTable SET consumed = 3000 WHERE animal = 'Crafted'"), {}, QStringLiteral("PigTable"));
+        return first;
+    }
 
     test::SimProcess sim{{QStringLiteral("--scales"), QStringLiteral("1,2"), QStringLiteral("--visits"), QStringLiteral("30")}};
     test::FarmFolder farm{sim.device()};
@@ -103,13 +119,7 @@ TEST_F(AnimalFarm, TestControlCarriesATagChangeIntoDailyRowsAndEventsAndMovesAnA
 
 TEST_F(AnimalFarm, AnimalPerformanceShowsACraftedAnimalsFiguresAndPrintsTheChosenSections)
 {
-    // On-test weighed days 1, 3 and 6 of 100.0, 104.0 and 110.0 kg, 3 kg eaten each day.
-    const QDate first = yesterday().addDays(-10);
-    postTagRow(db(), std::nullopt, {1, QStringLiteral("4242"), QStringLiteral("Crafted"), first, {}, {}});
-    const QList<QPair<int, int>> days{{0, 1000}, {2, 1040}, {5, 1100}};
-    for (const auto &[offset, weight] : days)
-        saveDailyRow(db(), std::nullopt, {1, QStringLiteral("Crafted"), QStringLiteral("4242"), first.addDays(offset), 0, 4, 900, weight, 1});
-    db().exec(QStringLiteral("UPDATE PigTable SET consumed = 3000 WHERE animal = 'Crafted'"), {}, QStringLiteral("PigTable"));
+    const QDate first = craftAnimal();
 
     AnimalPerformanceWindow window(*session, 1, nullptr);
     ASSERT_TRUE(window.showAnimal(QStringLiteral("Crafted")));
@@ -149,6 +159,44 @@ TEST_F(AnimalFarm, AnimalPerformanceShowsACraftedAnimalsFiguresAndPrintsTheChose
     window.report({false, true, false, false, false}).savePdf(dailyOnly);
     EXPECT_FALSE(test::pdfText(dailyOnly).contains(QLatin1String("Total Consumed:")));
     EXPECT_TRUE(test::pdfText(dailyOnly).contains(QLatin1String("Visits")));
+}
+
+TEST_F(AnimalFarm, ZoomGrowthChartShowsTheAnimalOverItsScalesGrowthAndFollowsTheShownAnimal)
+{
+    const QDate first = craftAnimal();
+    AnimalPerformanceWindow window(*session, 1, nullptr);
+    ASSERT_TRUE(window.showAnimal(QStringLiteral("Crafted")));
+    window.zoomGrowthChart();
+    QPointer<GrowthWindow> growth = window.growthWindow();
+    ASSERT_NE(growth, nullptr);
+    EXPECT_TRUE(growth->isVisible());
+    EXPECT_EQ(growth->selection().numbers(), QList<int>{1}) << "the scale at the animal's address";
+    auto graph = [&](const char *name) { return qobject_cast<QCPGraph *>(growth->chart()->series(QLatin1String(name))); };
+    auto checkLine = [&] {
+        ASSERT_NE(graph("IDPt"), nullptr);
+        EXPECT_EQ(graph("IDPt")->data()->size(), 3);
+        QCPGraph *line = graph("AnimalLine");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->name(), QStringLiteral("Animal Crafted"));
+        // The animal's own line: 100 kg on its first day, 110 kg on its last.
+        EXPECT_DOUBLE_EQ(line->data()->at(0)->key, DayNumber::fromDate(first));
+        EXPECT_NEAR(line->data()->at(0)->value, 100 * conv(), 1e-6);
+        EXPECT_NEAR(line->data()->at(1)->value, 110 * conv(), 1e-6);
+    };
+    checkLine();
+    growth->reload();
+    checkLine();  // a redraw of the growth chart keeps the animal on it
+
+    // Showing another animal moves the growth chart to it; a second zoom replaces the window.
+    const AnimalId other = performanceAnimals(db(), 1).last();
+    ASSERT_NE(other.animal, QStringLiteral("Crafted"));
+    ASSERT_TRUE(window.showAnimal(other.animal));
+    EXPECT_EQ(graph("IDPt")->name(), QStringLiteral("ID ") + other.animal);
+    EXPECT_EQ(graph("IDPt")->data()->size(), window.days().size());
+    window.zoomGrowthChart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(growth.isNull());
+    EXPECT_NE(window.growthWindow(), nullptr);
 }
 
 TEST_F(AnimalFarm, TheEventViewerListsADaysEventsOfOneAnimal)

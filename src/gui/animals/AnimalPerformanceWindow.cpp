@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
+#include "gui/analysis/GrowthWindow.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
 #include "gui/animals/PerformancePrintDialog.h"
@@ -51,11 +52,12 @@ void AnimalPerformanceWindow::open(CommandContext &context)
         dialogs().information(context.mainWindow, tr("Animal Performance"), tr("There are no records matching this scale"));
         return;
     }
-    (new AnimalPerformanceWindow(context.session, address, context.mainWindow))->show();
+    (new AnimalPerformanceWindow(context.session, address, context.mainWindow, context.selection))->show();
 }
 
-AnimalPerformanceWindow::AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent)
-    : AnimalWindow(session, QStringLiteral("AnimalPerformance"), parent)
+AnimalPerformanceWindow::AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent,
+                                                 const ScaleSelection &scales)
+    : AnimalWindow(session, QStringLiteral("AnimalPerformance"), parent), m_scales(scales)
 {
     buildUi();
     m_address->setValue(address);
@@ -67,6 +69,7 @@ AnimalPerformanceWindow::~AnimalPerformanceWindow()
 {
     if (EventLogWindow::zoomed())
         EventLogWindow::instance()->close();
+    delete m_growth;
 }
 
 QLabel *AnimalPerformanceWindow::addFigure(QGroupBox *group, const char *caption, const QString &name)
@@ -189,6 +192,7 @@ QWidget *AnimalPerformanceWindow::buildDailyPage()
 
     auto *menu = new QMenu(this);
     menu->addAction(tr("Zoom Events"), this, &AnimalPerformanceWindow::zoomEvents);
+    menu->addAction(tr("Zoom Growth Chart"), this, &AnimalPerformanceWindow::zoomGrowthChart);
     menu->addAction(tr("Edit Record"), this, &AnimalPerformanceWindow::editRecord);
     menu->addAction(tr("Toggle On test"), this, &AnimalPerformanceWindow::toggleRecord);
     menu->addAction(tr("First Record"), this, [this] { m_dailyTable->setCurrentRow(m_dailyTable->shownRows().value(0, -1)); });
@@ -331,6 +335,8 @@ void AnimalPerformanceWindow::showCurrentAnimal()
     m_dailyTable->setRows(rows);
     showFigures();
     drawCharts();
+    if (m_growth && m_growth->isVisible())
+        showOnGrowthChart();
 }
 
 void AnimalPerformanceWindow::setFigure(const QString &name, const QString &text) { m_figures.value(name)->setText(text); }
@@ -514,6 +520,49 @@ void AnimalPerformanceWindow::zoomEvents()
 {
     if (const std::optional<DailyRow> day = currentDay())
         EventLogWindow::zoom(session(), day->feeder, day->tag, day->date, this);
+}
+
+void AnimalPerformanceWindow::zoomGrowthChart()
+{
+    if (!m_animal)
+        return;
+    ScaleSelection scales = m_scales;
+    if (scales.isEmpty()) {
+        QList<int> numbers;
+        for (const TScale &scale : session().scales())
+            if (scale.Address == m_animal->feeder)
+                numbers << scale.Number;
+        scales = ScaleSelection(numbers);
+    }
+    delete m_growth;
+    CommandContext context{session(), parentWidget(), scales, -1};
+    m_growth = new GrowthWindow(context);
+    showOnGrowthChart();
+    m_growth->show();
+    m_growth->raise();
+}
+
+GrowthWindow *AnimalPerformanceWindow::growthWindow() const { return m_growth; }
+
+void AnimalPerformanceWindow::showOnGrowthChart()
+{
+    const QString id = m_animal ? m_animal->animal : QString();
+    analysis::PointSeries points = m_view.fit.points;
+    points.name = QStringLiteral("IDPt");
+    points.title = tr("ID %1").arg(id);
+    points.colour = QStringLiteral("black");
+    LineStyle dots;
+    dots.draw = LineStyle::Points;
+    QList<GrowthWindow::Overlay> overlay{{points, dots}};
+    if (m_view.fit.line) {
+        LineStyle dashed;
+        dashed.dashed = true;
+        dashed.width = 2;
+        analysis::PointSeries line = bestFitSeries(m_view.fit, QStringLiteral("AnimalLine"), tr("Animal %1").arg(id));
+        line.colour = QStringLiteral("black");
+        overlay << GrowthWindow::Overlay{line, dashed};
+    }
+    m_growth->setOverlay(overlay);
 }
 
 void AnimalPerformanceWindow::fitVisible()

@@ -4,6 +4,8 @@
 #include "gui/animals/AnimalWindow.h"
 #include "reports/AnimalReports.h"
 
+#include <QPointer>
+
 #include <optional>
 
 class QCheckBox;
@@ -18,6 +20,7 @@ namespace pondra::gui {
 
 class AnimalList;
 class ChartHost;
+class GrowthWindow;
 
 // "Animal Performance": one animal at a time, its daily rows, its totals and figures, a weight
 // chart with its best-fit line (misread days marked, the day it reaches the target weight) and a
@@ -25,8 +28,9 @@ class ChartHost;
 class AnimalPerformanceWindow : public AnimalWindow {
     Q_OBJECT
 public:
-    AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent);
-    // Closes the event window it zoomed.
+    // `scales`: the scales the growth window shows (none: those at the shown animal's address).
+    AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent, const ScaleSelection &scales = {});
+    // Closes the event window it zoomed and its growth window.
     ~AnimalPerformanceWindow() override;
     static void open(CommandContext &context);
 
@@ -50,6 +54,9 @@ public:
     void deleteRecord();
     void toggleRecord();
     void zoomEvents();
+    // Opens the growth window on the scales with this animal's points and best-fit line over it.
+    void zoomGrowthChart();
+    GrowthWindow *growthWindow() const;
     // Fits the line over the days the weight chart shows.
     void fitVisible();
     void setPanelValues(const QDate &date, int visits, int occupancySeconds, double weight, bool onTest);
@@ -68,6 +75,7 @@ private:
     void drawCharts();
     FitOptions fitOptions() const;
     void dailyRowChanged(int row);
+    void showOnGrowthChart();
     std::optional<DailyRow> currentDay() const;
     QLabel *addFigure(QGroupBox *group, const char *caption, const QString &name);
     void setFigure(const QString &name, const QString &text);
@@ -96,6 +104,8 @@ private:
     PerformanceView m_view;
     QHash<QString, QLabel *> m_figures;
     std::optional<QPair<double, double>> m_fitRange;  // chosen with Best Fit Visible
+    ScaleSelection m_scales;
+    QPointer<GrowthWindow> m_growth;
 };
 
 } // namespace pondra::gui

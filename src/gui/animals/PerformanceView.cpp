@@ -84,6 +84,17 @@ QString dailyOccupancy(double seconds)
 
 QString feedConversionText(const PerformanceView &view) { return fixed(feedConversion(view.feed, view.weight), 3); }
 
+analysis::PointSeries bestFitSeries(const PerformanceFit &fit, const QString &name, const QString &title)
+{
+    analysis::PointSeries line;
+    line.name = name;
+    line.title = title;
+    if (fit.line)
+        for (double day : {fit.line->startDate, fit.line->endDate})
+            line.points << QPointF(day, fit.line->slope * day + fit.line->intercept);
+    return line;
+}
+
 void drawWeightChart(ChartHost &host, const PerformanceView &view)
 {
     const PerformanceFit &fit = view.fit;
@@ -97,14 +108,9 @@ void drawWeightChart(ChartHost &host, const PerformanceView &view)
     dots.draw = LineStyle::Points;
     host.addLine(points, dots);
     if (fit.line) {
-        analysis::PointSeries line;
-        line.name = QStringLiteral("BestFit");
-        line.title = text("Best-Fit Line");
-        for (double day : {fit.line->startDate, fit.line->endDate})
-            line.points << QPointF(day, fit.line->slope * day + fit.line->intercept);
         LineStyle dashed;
         dashed.dashed = true;
-        host.addLine(line, dashed);
+        host.addLine(bestFitSeries(fit, QStringLiteral("BestFit"), text("Best-Fit Line")), dashed);
     }
     if (!fit.misreads.isEmpty()) {
         analysis::PointSeries misreads;

@@ -38,6 +38,9 @@ QString dailyOccupancy(double seconds);
 // Feed per unit of gain as shown ("##0.000").
 QString feedConversionText(const PerformanceView &view);
 
+// The best-fit line from its first to its last day; no points without a line.
+analysis::PointSeries bestFitSeries(const PerformanceFit &fit, const QString &name, const QString &title);
+
 // The weight chart: the animal's points, its best-fit line and its likely misreads.
 void drawWeightChart(ChartHost &host, const PerformanceView &view);
 // The consumption chart: a bar per day.
