@@ -9,11 +9,15 @@
 #include "gui/animals/AnimalPerformanceWindow.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
+#include "gui/animals/FindAnimalDialog.h"
 #include "gui/animals/TestControlWindow.h"
 #include "session/FarmSession.h"
 #include "transfer/AutomaticTransfer.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPointer>
 #include <qcustomplot.h>
 #include <QSignalSpy>
@@ -197,6 +201,63 @@ TEST_F(AnimalFarm, ZoomGrowthChartShowsTheAnimalOverItsScalesGrowthAndFollowsThe
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(growth.isNull());
     EXPECT_NE(window.growthWindow(), nullptr);
+}
+
+TEST_F(AnimalFarm, FindListsTheTagTablesAnimalsAndShowsTheOneChosenByKeyboard)
+{
+    craftAnimal();
+    AnimalPerformanceWindow window(*session, 1, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.showAnimal(performanceAnimals(db(), 1).last().animal));
+    ASSERT_NE(window.figure(QStringLiteral("animal")), QStringLiteral("Crafted"));
+    // Works the modal Find dialog once it is up: notes the scales it lists, types, presses `key`.
+    QStringList listed;
+    auto answerFind = [&](const QString &typed, Qt::Key key) {
+        QTimer::singleShot(0, [&listed, typed, key] {
+            auto *dialog = qobject_cast<FindAnimalDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            listed.clear();
+            for (int row : dialog->list().shownRows())
+                listed << dialog->list().model().row(row).texts.at(0);
+            // The dialog's focus starts in its filter box, so typing narrows the list at once.
+            QWidget *typedInto = dialog->focusWidget();
+            EXPECT_EQ(typedInto, &dialog->list().filterEdit());
+            if (!typedInto) {
+                dialog->reject();
+                return;
+            }
+            QTest::keyClicks(typedInto, typed);
+            QTest::keyClick(typedInto, key);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the key left the Find dialog open";
+                dialog->reject();
+            }
+        });
+    };
+    const QString named = QStringLiteral("SELECT COUNT(*) FROM TagTable WHERE feeder = ? AND animal <> ''");
+
+    // Ctrl+F on scale 1 lists its animals only; typing part of an id and Enter shows that animal.
+    answerFind(QStringLiteral("rafte"), Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(listed.count(QStringLiteral("1")), count(named, {1}));
+    EXPECT_EQ(listed.size(), count(named, {1}));
+    EXPECT_EQ(window.figure(QStringLiteral("animal")), QStringLiteral("Crafted"));
+
+    // Without scale selection it lists every scale's animals; Escape keeps the shown animal.
+    window.findChild<QCheckBox *>(QStringLiteral("scaleSelection"))->setChecked(false);
+    answerFind(QStringLiteral("_"), Qt::Key_Escape);
+    window.findAnimal();
+    EXPECT_GT(count(named, {2}), 0);
+    EXPECT_EQ(listed.count(QStringLiteral("2")), count(named, {2}));
+    EXPECT_EQ(window.figure(QStringLiteral("animal")), QStringLiteral("Crafted"));
+
+    // An animal of another scale is found there.
+    const AnimalId other = performanceAnimals(db(), 2).at(0);
+    answerFind(other.animal, Qt::Key_Return);
+    window.findAnimal();
+    EXPECT_EQ(window.figure(QStringLiteral("animal")), other.animal);
+    EXPECT_EQ(window.days().value(0).feeder, 2);
 }
 
 TEST_F(AnimalFarm, TheEventViewerListsADaysEventsOfOneAnimal)

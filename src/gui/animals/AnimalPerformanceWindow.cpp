@@ -7,6 +7,7 @@
 #include "gui/analysis/GrowthWindow.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
+#include "gui/animals/FindAnimalDialog.h"
 #include "gui/animals/PerformancePrintDialog.h"
 #include "gui/animals/PerformanceView.h"
 #include "gui/framework/ChartHost.h"
@@ -25,6 +26,7 @@
 #include <QPrinter>
 #include <qcustomplot.h>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -86,6 +88,7 @@ void AnimalPerformanceWindow::buildUi()
 {
     setWindowTitle(tr("Animal Performance"));
     m_scaleSelection = new QCheckBox(tr("&Scale"), this);
+    m_scaleSelection->setObjectName(QStringLiteral("scaleSelection"));
     m_scaleSelection->setChecked(true);
     m_address = new QSpinBox(this);
     m_address->setRange(1, 255);
@@ -112,9 +115,15 @@ void AnimalPerformanceWindow::buildUi()
     m_pages->addTab(buildSummaryPage(), tr("Summary"));
     m_pages->addTab(buildGraphsPage(), tr("Graphs"));
 
+    auto *find = new QPushButton(tr("&Find..."), this);
+    find->setObjectName(QStringLiteral("find"));
+    find->setToolTip(tr("Find an animal by scale, tag or animal id"));
+    new QShortcut(QKeySequence::Find, this, find, &QPushButton::click);
+    connect(find, &QPushButton::clicked, this, &AnimalPerformanceWindow::findAnimal);
     auto *scaleRow = new QHBoxLayout;
     scaleRow->addWidget(m_scaleSelection);
     scaleRow->addWidget(m_address);
+    scaleRow->addWidget(find);
     scaleRow->addStretch();
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
@@ -300,15 +309,31 @@ void AnimalPerformanceWindow::reload()
     showCurrentAnimal();
 }
 
-bool AnimalPerformanceWindow::showAnimal(const QString &animal)
+bool AnimalPerformanceWindow::showAnimal(const QString &animal, int feeder)
 {
     for (int i = 0; i < m_animals.size(); ++i) {
-        if (m_animals.at(i).animal == animal) {
+        if (m_animals.at(i).animal == animal && (feeder == 0 || m_animals.at(i).feeder == feeder)) {
             m_animalTable->setCurrentRow(i);
             return true;
         }
     }
     return false;
+}
+
+void AnimalPerformanceWindow::findAnimal()
+{
+    std::optional<TagRow> chosen;
+    try {
+        FindAnimalDialog dialog(animals(), m_scaleSelection->isChecked() ? address() : 0, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        chosen = dialog.chosen();
+    } catch (const Error &e) {
+        failed(e.message());
+        return;
+    }
+    if (chosen && !showAnimal(chosen->animal, chosen->feeder))
+        m_statusBar->showMessage(tr("Animal %1 has no daily records to show").arg(chosen->animal));
 }
 
 void AnimalPerformanceWindow::showCurrentAnimal()

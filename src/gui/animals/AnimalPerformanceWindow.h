@@ -39,8 +39,10 @@ public:
     void setAddress(int address);
     AnimalList &animalTable() const { return *m_animalTable; }
     AnimalList &dailyTable() const { return *m_dailyTable; }
-    // The shown animal (by id), and its daily rows as the daily list holds them.
-    bool showAnimal(const QString &animal);
+    // Shows the animal (by id, at `feeder` or any listed scale); false when it is not listed.
+    bool showAnimal(const QString &animal, int feeder = 0);
+    // "Find": chooses an animal of the tag table and shows it.
+    void findAnimal();
     const QList<DailyRow> &days() const { return m_view.days; }
     // A figure as the window shows it, by its caption's object name ("daysOnTest", "adg", "fcr", …).
     QString figure(const QString &name) const;
