@@ -1,5 +1,5 @@
 #include "../comms/SimProcess.h"
-#include "../reports/PdfText.h"
+#include "../reports/PdfPixels.h"
 #include "GuiTestSupport.h"
 #include "animals/AnimalDatabase.h"
 #include "animals/Performance.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QTimer>
 #include <QPointer>
 #include <qcustomplot.h>
@@ -163,6 +164,44 @@ TEST_F(AnimalFarm, AnimalPerformanceShowsACraftedAnimalsFiguresAndPrintsTheChose
     window.report({false, true, false, false, false}).savePdf(dailyOnly);
     EXPECT_FALSE(test::pdfText(dailyOnly).contains(QLatin1String("Total Consumed:")));
     EXPECT_TRUE(test::pdfText(dailyOnly).contains(QLatin1String("Visits")));
+}
+
+// "Flag Offtest Records" prints the off-test days of the daily list, and only those, on silver.
+TEST_F(AnimalFarm, ThePrintedDailyListShadesExactlyTheOffTestDays)
+{
+    const QDate first = craftAnimal();
+    AnimalPerformanceWindow window(*session, 1, nullptr);
+    ASSERT_TRUE(window.showAnimal(QStringLiteral("Crafted")));
+    ASSERT_EQ(window.days().size(), 3);
+    window.dailyTable().setCurrentRow(1);  // newest first: the third day
+    ASSERT_EQ(window.days().at(1).date, first.addDays(2));
+    window.toggleRecord();
+    ASSERT_EQ(window.days().at(1).onTest, 0);
+
+    // The background beside each day's weight, by the weight's text.
+    auto backgrounds = [&](bool flag) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("daily.pdf"));
+        window.report({false, true, false, false, flag}).savePdf(pdf);
+        const QImage page = test::pdfPageImage(pdf, 1);
+        QMap<QString, QColor> colours;
+        for (const test::PdfWord &word : test::pdfWords(pdf)) {
+            for (const DailyRow &day : window.days()) {
+                const QString weight = QLocale().toString(day.weight / 10.0 * conv(), 'f', 1);
+                if (word.page == 1 && word.text == weight)
+                    colours.insert(weight, page.pixelColor(QPoint(qRound(word.box.right()) + 4, qRound(word.box.center().y()))));
+            }
+        }
+        return colours;
+    };
+    const QString offDay = QLocale().toString(104.0 * conv(), 'f', 1);
+    const QColor silver(0xc0, 0xc0, 0xc0);
+    const QMap<QString, QColor> flagged = backgrounds(true);
+    ASSERT_EQ(flagged.size(), 3);
+    for (auto it = flagged.cbegin(); it != flagged.cend(); ++it)
+        EXPECT_EQ(it.value(), it.key() == offDay ? silver : QColor(Qt::white)) << it.key().toStdString();
+    for (const QColor &colour : backgrounds(false))
+        EXPECT_EQ(colour, QColor(Qt::white)) << "no shading unless asked";
 }
 
 TEST_F(AnimalFarm, ZoomGrowthChartShowsTheAnimalOverItsScalesGrowthAndFollowsTheShownAnimal)
