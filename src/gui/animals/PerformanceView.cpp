@@ -1,10 +1,10 @@
 #include "gui/animals/PerformanceView.h"
 
 #include "common/DayNumber.h"
+#include "common/Texts.h"
 #include "gui/animals/AnimalWindow.h"
 #include "gui/framework/ChartHost.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QTime>
 
@@ -14,13 +14,11 @@ namespace {
 
 const QSize ReportChartSize(1000, 500);
 
-QString text(const char *source) { return QCoreApplication::translate("AnimalPerformance", source); }
-
 QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
 
 QString idTitle(const PerformanceView &view)
 {
-    return text("ID %1").arg(view.animal ? view.animal->animal : QString());
+    return tr("ID %1").arg(view.animal ? view.animal->animal : QString());
 }
 
 template <class Draw> QImage chartImage(const PerformanceView &view, Draw draw)
@@ -36,20 +34,20 @@ QList<QPair<QString, QString>> summaryLines(const PerformanceView &view)
     const FeedSummary &feed = view.feed;
     const WeightSummary &weight = view.weight;
     const std::optional<AnimalId> &animal = view.animal;
-    return {{text("Total Consumed:"), fixed(feed.totalConsumed, 3)},
-            {text("Total Visits:"), QString::number(feed.totalVisits)},
-            {text("Total Occupancy:"), occupancyText(feed.totalOccupancy)},
-            {text("Start Date:"), animal ? AnimalWindow::dateText(animal->onTest) : QString()},
-            {text("End Date:"), animal ? AnimalWindow::dateText(animal->offTest) : QString()},
-            {text("Days On Test:"), QString::number(feed.daysOnTest)},
-            {text("Recorded Days:"), QString::number(feed.recordedDays)},
-            {text("Avg Daily Feed Intake:"), fixed(feed.adfi, 3)},
-            {text("Weight Gain:"), fixed(weight.gain, 1)},
-            {text("Avg Daily Gain:"), fixed(weight.adg, 3)},
-            {text("Start Weight:"), fixed(weight.startWeight, 1)},
-            {text("End Weight:"), fixed(weight.endWeight, 1)},
-            {text("Feed Conversion:"), feedConversionText(view)},
-            {text("Reaches Target Weight"),
+    return {{tr("Total Consumed:"), fixed(feed.totalConsumed, 3)},
+            {tr("Total Visits:"), QString::number(feed.totalVisits)},
+            {tr("Total Occupancy:"), occupancyText(feed.totalOccupancy)},
+            {tr("Start Date:"), animal ? AnimalWindow::dateText(animal->onTest) : QString()},
+            {tr("End Date:"), animal ? AnimalWindow::dateText(animal->offTest) : QString()},
+            {tr("Days On Test:"), QString::number(feed.daysOnTest)},
+            {tr("Recorded Days:"), QString::number(feed.recordedDays)},
+            {tr("Avg Daily Feed Intake:"), fixed(feed.adfi, 3)},
+            {tr("Weight Gain:"), fixed(weight.gain, 1)},
+            {tr("Avg Daily Gain:"), fixed(weight.adg, 3)},
+            {tr("Start Weight:"), fixed(weight.startWeight, 1)},
+            {tr("End Weight:"), fixed(weight.endWeight, 1)},
+            {tr("Feed Conversion:"), feedConversionText(view)},
+            {tr("Reaches Target Weight"),
              view.fit.targetDate ? AnimalWindow::dateText(*view.fit.targetDate) : QStringLiteral("-----")}};
 }
 
@@ -100,7 +98,7 @@ void drawWeightChart(ChartHost &host, const PerformanceView &view)
     const PerformanceFit &fit = view.fit;
     host.clearSeries();
     host.setTitle({{idTitle(view)}, 12});
-    host.setAxes({text("Date"), 0, 0, true}, {text("Weight (%1)").arg(view.weightUnit), 0, 150 * view.conv, true},
+    host.setAxes({tr("Date"), 0, 0, true}, {tr("Weight (%1)").arg(view.weightUnit), 0, 150 * view.conv, true},
                  AxisKind::Date);
     analysis::PointSeries points = fit.points;
     points.title = idTitle(view);
@@ -110,12 +108,12 @@ void drawWeightChart(ChartHost &host, const PerformanceView &view)
     if (fit.line) {
         LineStyle dashed;
         dashed.dashed = true;
-        host.addLine(bestFitSeries(fit, QStringLiteral("BestFit"), text("Best-Fit Line")), dashed);
+        host.addLine(bestFitSeries(fit, QStringLiteral("BestFit"), tr("Best-Fit Line")), dashed);
     }
     if (!fit.misreads.isEmpty()) {
         analysis::PointSeries misreads;
         misreads.name = QStringLiteral("Misreads");
-        misreads.title = text("Likely misreads");
+        misreads.title = tr("Likely misreads");
         misreads.colour = QStringLiteral("red");
         for (const QPointF &p : std::as_const(fit.points.points))
             if (fit.misreads.contains(DayNumber::toDate(p.x())))
@@ -131,12 +129,12 @@ void drawWeightChart(ChartHost &host, const PerformanceView &view)
 void drawConsumptionChart(ChartHost &host, const PerformanceView &view)
 {
     host.clearSeries();
-    host.setTitle({{text("Consumption")}, 12});
-    host.setAxes({text("Date"), 0, 0, true}, {text("Consumed (%1)").arg(view.weightUnit), 0, 6 * view.conv, true},
+    host.setTitle({{tr("Consumption")}, 12});
+    host.setAxes({tr("Date"), 0, 0, true}, {tr("Consumed (%1)").arg(view.weightUnit), 0, 6 * view.conv, true},
                  AxisKind::Date);
     analysis::PointSeries consumed;
     consumed.name = QStringLiteral("Consumed");
-    consumed.title = text("Consumed");
+    consumed.title = tr("Consumed");
     for (auto it = view.days.crbegin(); it != view.days.crend(); ++it)
         consumed.points << QPointF(DayNumber::fromDate(it->date), it->consumed / 1000.0 * view.conv);
     host.addBars(consumed, 0.8);
@@ -156,7 +154,7 @@ reports::Report performanceReport(const PerformanceView &view, const reports::Pe
         sheet.consumptionChart = chartImage(view, drawConsumptionChart);
     if (sections.weightChart)
         sheet.weightChart = chartImage(view, drawWeightChart);
-    sheet.dailyHeads = QStringList{text("Date"), text("Visits"), text("Occupancy"), text("Weight")};
+    sheet.dailyHeads = QStringList{tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight")};
     for (const DailyRow &day : view.days) {
         sheet.dailyRows << QStringList{AnimalWindow::dateText(day.date), QString::number(day.visits),
                                        dailyOccupancy(day.occupancy), fixed(day.weight / 10.0 * view.conv, 1)};
