@@ -6,11 +6,14 @@
 #include "animals/TestControl.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
+#include "gui/analysis/GrowthWindow.h"
 #include "gui/animals/AnimalPerformanceWindow.h"
+#include "gui/animals/FindAnimalDialog.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
 #include "session/FarmSession.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <random>
@@ -101,10 +104,37 @@ PONDRA_SCREENSHOT("animal-performance-graphs", [](ScreenshotContext &c) {
     return static_cast<QWidget *>(window);
 })
 
+PONDRA_SCREENSHOT_PICTURE("animal-find", [](ScreenshotContext &c) {
+    auto *window = qobject_cast<gui::AnimalPerformanceWindow *>(openOnTagPen(c, gui::Command::AnimalPerformance));
+    if (!window)
+        return QPixmap();
+    const QPixmap picture = c.modal([window] { window->findAnimal(); }, [](QWidget &dialog) {
+        static_cast<gui::FindAnimalDialog &>(dialog).list().filterEdit().setText(QStringLiteral("G-1"));
+    });
+    window->close();
+    return picture;
+})
+
+PONDRA_SCREENSHOT("animal-growth-zoom", [](ScreenshotContext &c) {
+    auto *window = qobject_cast<gui::AnimalPerformanceWindow *>(openOnTagPen(c, gui::Command::AnimalPerformance));
+    if (!window)
+        return static_cast<QWidget *>(nullptr);
+    window->animalTable().setCurrentRow(5);
+    window->zoomGrowthChart();
+    ScreenshotContext::settle();
+    QWidget *growth = window->growthWindow();
+    QObject::connect(growth, &QObject::destroyed, window, &QWidget::close);
+    growth->resize(900, 600);
+    ScreenshotContext::settle();
+    return growth;
+})
+
 PONDRA_SCREENSHOT("event-log", [](ScreenshotContext &c) {
     auto *window = qobject_cast<gui::EventLogWindow *>(openOnTagPen(c, gui::Command::EventData));
-    if (window)
+    if (window) {
         window->setDateFilter(true, QDate::currentDate().addDays(-2));
+        window->table().selectRows({1, 2, 4});  // several visits chosen for one delete
+    }
     ScreenshotContext::settle();
     return static_cast<QWidget *>(window);
 })
