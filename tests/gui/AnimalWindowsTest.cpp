@@ -73,6 +73,32 @@ protected:
     test::ScriptedDialogs dialogs;
 };
 
+// Numbers and dates sort by value, not by their text; the filter keeps rows holding the typed text.
+TEST(AnimalListTest, SortsByEachColumnsValueAndFiltersAsTheUserTypes)
+{
+    AnimalList list;
+    list.setHeads({QStringLiteral("Tag"), QStringLiteral("Date"), QStringLiteral("Weight")});
+    const QDate jan(2026, 1, 1);
+    auto row = [&](const char *tag, int day, double weight) {
+        return AnimalListRow{{QLatin1String(tag), QStringLiteral("%1 Jan").arg(day), QString::number(weight, 'f', 1)},
+                             {QLatin1String(tag), jan.addDays(day - 1), weight},
+                             {}};
+    };
+    list.setRows({row("12", 2, 99.5), row("3", 10, 100.2), row("120", 1, 7.0)});
+    auto column = [&](int c) {
+        QStringList texts;
+        for (int r : list.shownRows())
+            texts << list.model().row(r).texts.at(c);
+        return texts;
+    };
+    list.sortBy(2, Qt::AscendingOrder);
+    EXPECT_EQ(column(2), (QStringList{QStringLiteral("7.0"), QStringLiteral("99.5"), QStringLiteral("100.2")}));
+    list.sortBy(1, Qt::DescendingOrder);
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("10 Jan"), QStringLiteral("2 Jan"), QStringLiteral("1 Jan")}));
+    list.filterEdit().setText(QStringLiteral("12"));
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("12"), QStringLiteral("120")}));
+}
+
 TEST_F(AnimalFarm, TestControlCarriesATagChangeIntoDailyRowsAndEventsAndMovesAnAnimal)
 {
     TestControlWindow window(*session, 1, nullptr);
