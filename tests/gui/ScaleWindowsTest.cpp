@@ -272,8 +272,11 @@ TEST(ScaleProperties, ClosingOnAModemCallAsksWhetherToRemainConnected)
     test::ScriptedDialogs dialogs;
     for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
         ScalePropertiesWindow window(*farm.session, 1, nullptr);
-        if (!farm.session->scales().link().Connected)  // Yes kept the call of the first round
+        if (!farm.session->scales().link().Connected) {  // Yes kept the call of the first round
+            dialogs.answers = {QMessageBox::Yes};
             window.connectScale();
+            EXPECT_EQ(dialogs.questionsAsked, QStringList({QStringLiteral("This is a Modem connection.  Continue?")}));
+        }
         ASSERT_TRUE(farm.session->scales().link().Connected);
         EXPECT_EQ(farm.session->scales().link().ConnectType, TScaleConnection::Modem);
         dialogs.questionsAsked.clear();

@@ -354,7 +354,7 @@ bool ScalePropertiesWindow::ensureConnected()
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
         return false;
     }
-    session().connection().ConnectScale(m_scale.Connection);
+    connectScaleAsked(this, session(), m_number);
     updateStatus();
     return connected();
 }
@@ -479,7 +479,7 @@ void ScalePropertiesWindow::connectScale()
     if (session().scales().link().Connected)
         session().disconnect();
     else
-        session().connection().ConnectScale(m_scale.Connection);
+        connectScaleAsked(this, session(), m_number);
     updateStatus();
 }
 
