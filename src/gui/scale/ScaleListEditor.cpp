@@ -1,7 +1,5 @@
 #include "gui/scale/ScaleListEditor.h"
 
-#include "gui/scale/ScaleWindow.h"
-
 #include "comms/ConnectionManager.h"
 #include "common/Error.h"
 #include "gui/UserDialogs.h"
