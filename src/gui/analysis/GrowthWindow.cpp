@@ -99,7 +99,24 @@ void GrowthWindow::apply()
     m_properties->setReferenceDay(m_chart.lastMedianDay());
     m_properties->drawn();
     drawGrowthChart(*m_chartHost, m_chart);
+    drawOverlay();
     m_table->setTable(analysis::growthTable(m_chart, m_properties->choices()));
+}
+
+void GrowthWindow::setOverlay(const QList<Overlay> &overlay)
+{
+    m_overlay = overlay;
+    if (m_opened)
+        apply();
+}
+
+void GrowthWindow::drawOverlay()
+{
+    if (m_overlay.isEmpty())
+        return;
+    for (const Overlay &o : std::as_const(m_overlay))
+        m_chartHost->addLine(o.series, o.style);
+    m_chartHost->replot();
 }
 
 int GrowthWindow::lineRowOf(const QString &name) const

@@ -2,6 +2,7 @@
 
 #include "analysis/Growth.h"
 #include "gui/framework/AnalysisWindow.h"
+#include "gui/framework/ChartHost.h"
 
 #include <QPointer>
 
@@ -35,6 +36,13 @@ public:
     // The printed report of the page shown.
     reports::Report report() const;
 
+    // Series drawn over the groups' chart at every redraw, such as one animal's weights and line.
+    struct Overlay {
+        analysis::PointSeries series;
+        LineStyle style;
+    };
+    void setOverlay(const QList<Overlay> &overlay);
+
     // A predictor's "Show Growth Chart": shows `linked` (opened on `context` the first time,
     // unticking `toggle` when closed) or hides it. True when it is shown.
     static bool showLinked(QPointer<GrowthWindow> &linked, bool show, const CommandContext &context,
@@ -55,6 +63,7 @@ private:
     void bestFitVisible();
     void deleteDays(bool visible);
     int lineRowOf(const QString &name) const;
+    void drawOverlay();
 
     CommandContext m_context;
     ChartHost *m_chartHost;
@@ -62,6 +71,7 @@ private:
     QTabWidget *m_pages;
     GrowthProperties *m_properties;
     analysis::GrowthChart m_chart;
+    QList<Overlay> m_overlay;
     double m_clickedDay = 0;
     int m_clickedIndex = 0;
     bool m_opened = false;
