@@ -150,6 +150,9 @@ void ScalePropertiesWindow::buildUi()
     });
 
     m_tabs = new QTabWidget(this);
+    // Every page's tab stays in sight: in longer languages the window widens rather than hide
+    // tabs behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(buildGeneralPage(), QString());
     for (SettingsPage page : editorPages)
         addEditorPage(page);
