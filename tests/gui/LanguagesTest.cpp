@@ -103,8 +103,8 @@ public:
 };
 
 // The texts of `before` (English) that `after` still shows unchanged. Texts without a letter,
-// file paths, the program's name and "OK" (Japanese and Russian write it so too) read the same in
-// every language.
+// file paths, the program's name, "OK" and the unit symbol "lbs" (Japanese and Russian write them so
+// too) read the same in every language.
 QStringList untranslated(const Texts &before, const Texts &after)
 {
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
@@ -113,7 +113,7 @@ QStringList untranslated(const Texts &before, const Texts &after)
     for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i) {
         const QString &text = before[i].second;
         const bool neutral = !text.contains(letter) || text.startsWith(QLatin1Char('/')) || text == QLatin1String("Pondra")
-                             || text == QLatin1String("OK");
+                             || text == QLatin1String("OK") || text == QLatin1String("lbs");
         if (text == after[i].second && !neutral)
             left.append(before[i].first + QStringLiteral(": ") + text);
     }
