@@ -624,7 +624,7 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
 }
 
 const bool registered = registerCommand({QStringLiteral("report"),
-                                         QStringLiteral("an analysis (distribution, growth, market, ...) as tab-separated text"),
+                                         QStringLiteral("An analysis (distribution, growth, market, ...) as tab-separated text"),
                                          declare, run});
 
 } // namespace
