@@ -261,6 +261,8 @@ QString market(const ReportInput &in)
         notes.append(forecast.inventoryText);
     notes.append(QStringLiteral("ADG: %1 %2/day").arg(formats::twoDecimals(forecast.choices.fixedADGValue),
                                                      in.units.weightUnit));
+    if (!forecast.gainNotice.isEmpty())
+        notes.append(forecast.gainNotice);
     return withNotes(forecast.table, notes);
 }
 
