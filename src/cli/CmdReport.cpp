@@ -17,6 +17,7 @@
 #include "common/Error.h"
 #include "common/Texts.h"
 #include "model/IniFile.h"
+#include "gui/analysis/DayCharts.h"
 #include "gui/analysis/GrowthCharts.h"
 #include "reports/AnalysisReports.h"
 #include "reports/GrowthReports.h"
@@ -436,7 +437,8 @@ reports::Report printedDailySummary(const ReportInput &in)
 {
     const DailySummaryChoices choices = dailySummaryChoices(in);
     const DailySummaryView view = drawDailySummary(in.scales, choices, in.units);
-    return reports::dailySummaryReport(view.caption, {}, choices, view, formats::date(choices.day));
+    return reports::dailySummaryReport(view.caption, gui::dailySummaryImage(view), choices, view,
+                                       formats::date(choices.day));
 }
 
 reports::Report printedTraffic(const ReportInput &in)
@@ -446,7 +448,7 @@ reports::Report printedTraffic(const ReportInput &in)
     QStringList weights;
     for (int weight : choices.shownWeights)
         weights.append(QString::number(weight));
-    return reports::trafficReport(view.caption, {}, weights, view.table);
+    return reports::trafficReport(view.caption, gui::trafficImage(view), weights, view.table);
 }
 
 reports::Report printedDataView(const ReportInput &in)
@@ -457,11 +459,14 @@ reports::Report printedDataView(const ReportInput &in)
                                    in.units.weightUnit);
 }
 
+// The room monitor's chart page, or with --table its table page.
 reports::Report printedRoom(const ReportInput &in)
 {
     const RoomChoices choices = roomChoices(in);
     const RoomCharts charts = roomCharts(in.scales, choices, in.units);
-    return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+    if (in.isSet("table"))
+        return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+    return reports::roomChartReport(charts.caption, gui::roomImages(charts, choices));
 }
 
 const std::map<QString, PrintedReport> &printedReports()
@@ -553,7 +558,7 @@ void declare(QCommandLineParser &parser)
     option("fit-to", "growth: last day of the best-fit lines.", "DATE");
     option("show-from", "growth: first shown day.", "DATE");
     option("show-to", "growth: last shown day.", "DATE");
-    option("table", "growth --pdf: print the table page instead of the chart page.");
+    option("table", "growth, room --pdf: print the table page instead of the chart page.");
     option("low", "market: low target weight.", "W");
     option("high", "market: high target weight.", "W");
     option("regress-days", "market, phases: days of growth the lines are fitted to.", "N");

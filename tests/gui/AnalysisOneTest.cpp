@@ -252,11 +252,13 @@ TEST_F(AnalysisOneTest, GrowthShowsTheCoresTableAndLinesAndPrintsBothPages)
 TEST_F(AnalysisOneTest, GrowthDeletesADayOfItsOneScale)
 {
     auto *window = open<GrowthWindow>({2});
-    // First opening (no saved modes: the first of each list): lines over the whole data file.
+    // First opening (no saved modes): all data shown, the lines fitted over the past week.
     const analysis::GrowthChoices fresh = window->properties()->choices();
-    EXPECT_EQ(fresh.regressMode, analysis::GrowthChoices::AllData);
-    EXPECT_EQ(fresh.regressFrom, session->records().FirstDate());
-    EXPECT_EQ(fresh.regressTo, session->records().LastDate());
+    EXPECT_EQ(fresh.showMode, analysis::GrowthChoices::AllData);
+    EXPECT_EQ(fresh.regressMode, analysis::GrowthChoices::Past1Week);
+    const double today = DayNumber::wholeDay(DayNumber::today());
+    EXPECT_EQ(fresh.regressTo, today);
+    EXPECT_EQ(fresh.regressFrom, today - 6);
 
     const int before = session->collect(ScaleSelection({2})).at(0).Records.count();
     const QPointF day = window->growth().points[0]->points.at(5);
@@ -343,6 +345,8 @@ TEST_F(AnalysisOneTest, PhaseFeedEditsThePhasesAndPredictsTheirDates)
     window->addPhase();
     window->phaseList()->item(2, 1)->setText(QStringLiteral("Late finisher"));
     window->phaseList()->item(2, 2)->setText(QStringLiteral("280"));
+    window->findChild<QSpinBox *>(QStringLiteral("PercentHeavy"))->setValue(80);
+    window->findChild<QSpinBox *>(QStringLiteral("RegressDays"))->setValue(10);
     window->accept();
     QCoreApplication::processEvents();
     const QList<analysis::FeedPhase> saved = analysis::loadFeedPhases(IniFile(farm.config()));
@@ -351,6 +355,12 @@ TEST_F(AnalysisOneTest, PhaseFeedEditsThePhasesAndPredictsTheirDates)
     EXPECT_EQ(saved[1].number, 2);
     EXPECT_EQ(saved[2].description, QStringLiteral("Late finisher"));
     EXPECT_EQ(saved[2].weight, 280);
+
+    window = open<PhaseFeedWindow>();
+    EXPECT_EQ(window->choices().percentHeavy, 80) << "kept between openings";
+    EXPECT_EQ(window->choices().regressDays, 10);
+    EXPECT_EQ(window->phaseList()->item(2, 1)->text(), QStringLiteral("Late finisher"));
+    close(window);
 }
 
 } // namespace
