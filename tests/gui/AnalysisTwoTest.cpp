@@ -65,15 +65,7 @@ protected:
     // The text pondra-cli report prints for the same farm, scales and units.
     QString cli(const QStringList &args, const analysis::DisplayUnits &units) const
     {
-        const test::ProcessResult result = test::runProgram(
-            QStringLiteral("pondra-cli"),
-            QStringList{QStringLiteral("report")} + args
-                + QStringList{QStringLiteral("--config"), farm.config(), QStringLiteral("--data"), farm.dataFile(),
-                              QStringLiteral("--weight-units"), units.weightUnit, QStringLiteral("--temp-units"),
-                              units.celsius ? QStringLiteral("C") : QStringLiteral("F"), QStringLiteral("--water-units"),
-                              units.waterFactor == 1.0 ? QStringLiteral("Gallons") : QStringLiteral("Liters")});
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        return QString::fromUtf8(result.out);
+        return test::reportText(farm, args, units);
     }
 
     // The report as PDF text.
