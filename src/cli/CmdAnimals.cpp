@@ -158,7 +158,7 @@ QList<int> chosenGroups(const Run &run)
     for (int i = 0; i < backupGroups().size(); ++i) {
         const BackupGroup &group = backupGroups().at(i);
         if (given.isEmpty() || given.contains(QString::number(i))
-            || given.contains(group.name, Qt::CaseInsensitive))
+            || given.contains(QLatin1String(group.name), Qt::CaseInsensitive))
             groups << i;
     }
     if (groups.size() < given.size())
@@ -225,14 +225,16 @@ int exportDaily(Run &run)
 {
     auto options = exportOptions<DailyExportOptions>(run);
     options.onTestOnly = run.has("on-test-only");
-    run.ctx.out << "Exported " << exportDailyData(run.db, options) << " daily rows to " << options.fileName << '\n';
+    Progress progress;
+    run.ctx.out << "Exported " << exportDailyData(run.db, options, progress) << " daily rows to " << options.fileName << '\n';
     return ExitOk;
 }
 
 int exportEvents(Run &run)
 {
     const auto options = exportOptions<EventExportOptions>(run);
-    run.ctx.out << "Exported " << exportEventData(run.db, options) << " events to " << options.fileName << '\n';
+    Progress progress;
+    run.ctx.out << "Exported " << exportEventData(run.db, options, progress) << " events to " << options.fileName << '\n';
     return ExitOk;
 }
 
@@ -296,7 +298,8 @@ int backup(Run &run)
     const QString folder = run.argument(QStringLiteral("the backup folder"));
     run.open();
     OptionAnswers answers(run.ctx.out, overwriteAnswer(run));
-    const QStringList copied = backupAnimalTables(run.db, folder, chosenGroups(run), answers, *run.settings);
+    Progress progress;
+    const QStringList copied = backupAnimalTables(run.db, folder, chosenGroups(run), answers, *run.settings, progress);
     run.ctx.out << "Backed up " << copied.size() << " files to " << folder << '\n';
     return ExitOk;
 }
@@ -306,7 +309,8 @@ int restore(Run &run)
     const QString folder = run.argument(QStringLiteral("the backup folder"));
     run.open();
     OptionAnswers answers(run.ctx.out, overwriteAnswer(run));
-    const QStringList restored = restoreAnimalTables(run.db, folder, chosenGroups(run), answers);
+    Progress progress;
+    const QStringList restored = restoreAnimalTables(run.db, folder, chosenGroups(run), answers, progress);
     run.ctx.out << "Restored " << restored.size() << " files from " << folder << '\n';
     return ExitOk;
 }
@@ -324,7 +328,8 @@ int verify(Run &run)
 int rebuild(Run &run)
 {
     const QString file = animalTableFile(run.db.folder(), run.argument(QStringLiteral("the table")));
-    const RebuildResult result = rebuildTable(file);
+    Progress progress;
+    const RebuildResult result = rebuildTable(file, progress);
     if (!result.success) {
         run.ctx.err << file << ": " << result.text << ' ' << result.detail << '\n';
         return ExitFailure;

@@ -63,6 +63,12 @@ std::optional<UserDialogs::FileChoice> UserDialogs::saveFile(QWidget *parent, co
     return runFileDialog(parent, title, startAt, filters, QFileDialog::AcceptSave, false);
 }
 
+std::optional<QString> UserDialogs::folder(QWidget *parent, const QString &title, const QString &startAt)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, startAt);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+}
+
 std::optional<QString> UserDialogs::text(QWidget *parent, const QString &title, const QString &label)
 {
     bool ok = false;

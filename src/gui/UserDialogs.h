@@ -31,6 +31,8 @@ public:
                                                const QStringList &filters, bool mustExist = true);
     virtual std::optional<FileChoice> saveFile(QWidget *parent, const QString &title, const QString &startAt,
                                                const QStringList &filters);
+    // An existing folder, or nothing when cancelled.
+    virtual std::optional<QString> folder(QWidget *parent, const QString &title, const QString &startAt);
     // A line of text, or nothing when cancelled.
     virtual std::optional<QString> text(QWidget *parent, const QString &title, const QString &label);
 };

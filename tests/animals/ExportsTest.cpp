@@ -52,7 +52,7 @@ TEST_F(ExportTest, DailyLinesHaveTheirFixedPieces)
     options.range.selected = true;
     options.range.scaleChecked = true;
     options.range.scales = {3, 3};
-    EXPECT_EQ(exportDailyData(db, options), 1);
+    EXPECT_EQ(exportDailyData(db, options, progress), 1);
     EXPECT_EQ(fileLines(options.fileName),
               (QStringList{QStringLiteral("Station,Animal,Tag,Date,Visits,Occupancy,Weight,Ontest"),
                            QStringLiteral("    3,    \"Pig42\", 000000000000042, 03/05/2024,     12,      5400,    105.5,    1")}));
@@ -63,10 +63,35 @@ TEST_F(ExportTest, DailyLinesHaveTheirFixedPieces)
     options.includeZeroTag = true;
     options.onTestOnly = true;
     options.conv = 2.2;
-    EXPECT_EQ(exportDailyData(db, options), 3);
+    EXPECT_EQ(exportDailyData(db, options, progress), 3);
     const QStringList lines = fileLines(options.fileName);
     EXPECT_TRUE(lines.at(0).contains(QLatin1String(" 232.1,   "))) << lines.at(0).toStdString();
     EXPECT_FALSE(lines.join(' ').contains(QLatin1String("Pig7")));
+}
+
+TEST_F(ExportTest, CancelPartWayLeavesTheFileAsItWas)
+{
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                           "INSERT INTO PigTable (feeder, date, tag, animal, weight) "
+                           "SELECT 5, '2024-04-01', printf('%015d', i), 'P' || i, 900 FROM n"),
+            {}, {});
+    db.exec(QStringLiteral("INSERT INTO EventLog SELECT printf('%015d', i), i * 1000, i * 1000 + 60, 0, 0, 900, 5, 0 FROM "
+                           "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) SELECT i FROM n)"),
+            {}, {});
+    DailyExportOptions daily;
+    daily.fileName = path(QStringLiteral("kept.csv"));
+    EventExportOptions events;
+    events.fileName = daily.fileName;
+    writeAll(daily.fileName, "old");
+    CancelAt halfWay({}, 500);
+    EXPECT_EQ(exportDailyData(db, daily, halfWay), 0);
+    CancelAt halfWayEvents({}, 500);
+    EXPECT_EQ(exportEventData(db, events, halfWayEvents), 0);
+    EXPECT_EQ(readAll(daily.fileName), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("kept.csv*")}, QDir::Files), QStringList{QStringLiteral("kept.csv")});
+
+    CancelAt never(QStringLiteral("no such step"), 0);
+    EXPECT_EQ(exportDailyData(db, daily, never), 1200 + 2);  // and the two tagged days of the fixture
 }
 
 TEST_F(ExportTest, ZeroTagsStayOutOfBothExportsUnlessAskedFor)
@@ -74,18 +99,18 @@ TEST_F(ExportTest, ZeroTagsStayOutOfBothExportsUnlessAskedFor)
     DailyExportOptions daily;
     daily.fileName = path(QStringLiteral("d.csv"));
     daily.fileHeader = false;
-    EXPECT_EQ(exportDailyData(db, daily), 2);
+    EXPECT_EQ(exportDailyData(db, daily, progress), 2);
     EventExportOptions events;
     events.fileName = path(QStringLiteral("e.csv"));
     events.fileHeader = false;
-    EXPECT_EQ(exportEventData(db, events), 3);
+    EXPECT_EQ(exportEventData(db, events, progress), 3);
     for (const QString &file : {daily.fileName, events.fileName}) {
         const QString text = QString::fromUtf8(readAll(file));
         EXPECT_FALSE(text.contains(QLatin1String(" 000000000000000,"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String(",0,"))) << text.toStdString();
     }
     events.includeZeroTag = true;
-    EXPECT_EQ(exportEventData(db, events), 5);
+    EXPECT_EQ(exportEventData(db, events, progress), 5);
 }
 
 TEST_F(ExportTest, EventRangeCoversWholeDaysAndRangeTextsAreOnlyValues)
@@ -96,7 +121,7 @@ TEST_F(ExportTest, EventRangeCoversWholeDaysAndRangeTextsAreOnlyValues)
     options.range.selected = true;
     options.range.dateChecked = true;
     options.range.dates = {Day, Day};
-    EXPECT_EQ(exportEventData(db, options), 2) << "00:00:00 and 23:59:59 of the day, not the next midnight";
+    EXPECT_EQ(exportEventData(db, options, progress), 2) << "00:00:00 and 23:59:59 of the day, not the next midnight";
     EXPECT_EQ(fileLines(options.fileName),
               (QStringList{QStringLiteral("Station,Tag,Date,Entry,Exit,Weight"),
                            QStringLiteral("  3,000000000000042, 2024-03-05, 00:00:00, 00:05:00, 105.0"),
@@ -106,9 +131,9 @@ TEST_F(ExportTest, EventRangeCoversWholeDaysAndRangeTextsAreOnlyValues)
     options.range.dateChecked = false;
     options.range.tagChecked = true;
     options.range.tags = {QStringLiteral("42"), QStringLiteral("42")};
-    EXPECT_EQ(exportEventData(db, options), 3);
+    EXPECT_EQ(exportEventData(db, options, progress), 3);
     options.range.tags = {QStringLiteral("1' OR '1'='1"), QStringLiteral("1' OR '1'='1")};
-    EXPECT_EQ(exportEventData(db, options), 0);
+    EXPECT_EQ(exportEventData(db, options, progress), 0);
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM EventLog"), {}, {}).toInt(), 5);
 }
 

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "app/Gettext.h"
 #include "animals/AnimalDatabase.h"
 #include "animals/EventStaging.h"
 #include "animals/Summarizer.h"
@@ -11,6 +12,7 @@
 #include "session/FarmSession.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -197,28 +200,102 @@ TEST(AnimalDialogs, DeleteMatchesTheCommandLineAndIsUndone)
     EXPECT_EQ(events(farm.session->animals()), before);
 }
 
-TEST(AnimalDialogs, CancelInTheMiddleOfDeleteOrResummarizeChangesNothing)
+TEST(AnimalDialogs, ResummarizeRebuildsWhatTheCommandLineRebuilds)
+{
+    AnimalFarm farm;
+    test::ScriptedDialogs dialogs;
+    // Hand-edited daily rows of scale 1 are rebuilt from the events; scale 2 stays as edited.
+    farm.session->animals().exec(QStringLiteral("UPDATE PigTable SET weight = 1, visits = 99"), {}, QStringLiteral("PigTable"));
+    const int scale2Rows = int(daily(farm.session->animals()).filter(QRegularExpression(QStringLiteral("^2\\|"))).size());
+    ASSERT_GT(scale2Rows, 0);
+    const QString cliFolder = farm.copyTables(QStringLiteral("cli"));
+    auto *dialog = new ResummarizeDialog(*farm.session);
+    selectScales(dialog->rangePanel(), 1, 1);
+    dialogs.answers = {QMessageBox::Yes, QMessageBox::No};  // sure; no backup first
+    ASSERT_TRUE(okAndWait(*dialog));
+    const test::ProcessResult cli = farm.cli(cliFolder, {QStringLiteral("resummarize"), QStringLiteral("--scale-from"),
+                                                         QStringLiteral("1"), QStringLiteral("--scale-to"), QStringLiteral("1")});
+    ASSERT_EQ(cli.exitCode, 0) << cli.err.constData();
+    AnimalDatabase cliDb;
+    cliDb.SetAnimalDataPath(cliFolder, true);
+    const QStringList rebuilt = daily(farm.session->animals());
+    EXPECT_EQ(rebuilt, daily(cliDb));
+    EXPECT_EQ(rebuilt.filter(QStringLiteral("|99|")).size(), scale2Rows) << "scale 2's edited rows stay";
+}
+
+TEST(AnimalDialogs, CancelInTheMiddleOfEachLongOperationChangesNothing)
 {
     AnimalFarm farm(400);
     test::ScriptedDialogs dialogs;
+    // A backup of every table, then the live tables move on, so a restore would change them.
+    const QString full = farm.path(QStringLiteral("full"));
+    auto *backupAll = new BackupDialog(*farm.session, BackupDialog::Backup);
+    backupAll->folderEdit()->setText(full);
+    backupAll->checkAll();
+    dialogs.answers = {QMessageBox::Yes};
+    ASSERT_TRUE(okAndWait(*backupAll));
+    farm.session->animals().exec(QStringLiteral("DELETE FROM EventLog WHERE \"Pen No\" = 2"), {}, QStringLiteral("EventLog"));
     const QStringList eventsBefore = events(farm.session->animals());
     const QStringList dailyBefore = daily(farm.session->animals());
+    const QString older = farm.path(QStringLiteral("older"));
+    QDir().mkpath(older);
+    test::writeAll(QDir(older).filePath(QStringLiteral("EVENTLOG.DB")), "old");
+    const QString kept = farm.path(QStringLiteral("kept.csv"));
+    test::writeAll(kept, "old");
 
     auto cancelled = [&](AnimalDialog *dialog, QList<QMessageBox::StandardButton> answers) {
         QPointer<AnimalDialog> alive(dialog);
-        dialog->findChild<QRadioButton *>(QStringLiteral("RangeAll"))->setChecked(true);
+        if (auto *all = dialog->findChild<QRadioButton *>(QStringLiteral("RangeAll")))
+            all->setChecked(true);
         dialogs.answers = answers;
         QSignalSpy finished(&dialog->jobBar(), &JobBar::finished);
         dialog->buttons()->button(QDialogButtonBox::Ok)->click();
         EXPECT_TRUE(dialog->jobBar().isRunning());
         dialog->buttons()->button(QDialogButtonBox::Cancel)->click();  // asks the work to stop
         EXPECT_TRUE(finished.wait(30000));
+        EXPECT_TRUE(alive) << "the dialog stays open";
         delete alive.data();
     };
     cancelled(new DeleteDataDialog(*farm.session, AnimalTable::EventLog), {QMessageBox::Yes});
     cancelled(new ResummarizeDialog(*farm.session), {QMessageBox::Yes, QMessageBox::No});
+    auto *exporter = new AnimalExportDialog(*farm.session, AnimalExportDialog::Events);
+    exporter->fileEdit()->setText(kept);
+    cancelled(exporter, {QMessageBox::Ok});
+    auto *backup = new BackupDialog(*farm.session, BackupDialog::Backup);
+    backup->folderEdit()->setText(older);
+    backup->checkAll();
+    cancelled(backup, {QMessageBox::YesToAll});
+    auto *restore = new BackupDialog(*farm.session, BackupDialog::Restore);
+    restore->folderEdit()->setText(full);
+    restore->checkAll();
+    cancelled(restore, {QMessageBox::YesToAll});
+
+    EXPECT_TRUE(farm.session->animals().isOpen());
     EXPECT_EQ(events(farm.session->animals()), eventsBefore);
     EXPECT_EQ(daily(farm.session->animals()), dailyBefore);
+    EXPECT_EQ(test::readAll(kept), QByteArray("old"));
+    EXPECT_EQ(QDir(older).entryList(QDir::Files), QStringList{QStringLiteral("EVENTLOG.DB")});
+    EXPECT_EQ(test::readAll(QDir(older).filePath(QStringLiteral("EVENTLOG.DB"))), QByteArray("old"));
+    EXPECT_TRUE(QDir(farm.farm.dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+}
+
+TEST(AnimalDialogs, AnOpenDialogFollowsTheLanguage)
+{
+    AnimalFarm farm;
+    auto *dialog = new DeleteDataDialog(*farm.session, AnimalTable::EventLog);
+    dialog->show();
+    auto *scale = dialog->findChild<QCheckBox *>(QStringLiteral("ScaleCheck"));
+    const auto texts = [&] { return QStringList{dialog->windowTitle(), dialog->undoButton()->text(), scale->text()}; };
+    const QStringList english = texts();
+    EXPECT_EQ(english, (QStringList{QStringLiteral("Delete Event Data"), QStringLiteral("&Undo last Delete"), QStringLiteral("&Scale")}));
+    ASSERT_TRUE(app::SelectLanguage(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Besuchsdaten löschen"), QStringLiteral("Letztes Löschen &rückgängig"),
+                                    QStringLiteral("&Waage")}));
+    ASSERT_TRUE(app::SelectLanguage(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(texts(), english);
+    delete dialog;
 }
 
 TEST(AnimalDialogs, BackupShowsWhereAndRestoreBringsTheTablesBack)
@@ -236,9 +313,15 @@ TEST(AnimalDialogs, BackupShowsWhereAndRestoreBringsTheTablesBack)
     ASSERT_TRUE(failed.wait(20000));
     EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Backup/Restore Directory is same as the current Directory"));
 
-    backup->folderEdit()->setText(folder);
+    dialogs.files = {UserDialogs::FileChoice{folder, 0}};
+    backup->findChild<QPushButton *>(QStringLiteral("Browse"))->click();
+    EXPECT_EQ(backup->folderEdit()->text(), QDir::toNativeSeparators(folder));
     dialogs.answers = {QMessageBox::Yes};  // create the folder
     ASSERT_TRUE(okAndWait(*backup));
+    // The folder is remembered for the next backup.
+    auto *next = new BackupDialog(*farm.session, BackupDialog::Backup);
+    EXPECT_EQ(next->folderEdit()->text(), folder);
+    delete next;
     EXPECT_EQ(dialogs.questionsAsked.last(), QStringLiteral("Directory does not exist.  Create it?"));
     EXPECT_TRUE(dialogs.errors.last().startsWith(QStringLiteral("Files backed up successfully\n\n1 files ")));
     EXPECT_TRUE(dialogs.errors.last().contains(QDir::toNativeSeparators(folder)));
@@ -263,23 +346,40 @@ TEST(AnimalDialogs, BackupShowsWhereAndRestoreBringsTheTablesBack)
     EXPECT_EQ(events(farm.session->animals()), before);
 }
 
-TEST(AnimalDialogs, TableRepairVerifiesAndRebuildsWithTheTablesReopened)
+TEST(AnimalDialogs, TableRepairListsTheTablesAndSaysWhatItFoundAndDid)
 {
     AnimalFarm farm;
     test::ScriptedDialogs dialogs;
     const QStringList before = daily(farm.session->animals());
     auto *repair = new TableRepairDialog(*farm.session);
-    repair->tableEdit()->setText(farm.session->animals().filePath(AnimalTable::PigTable));
+    QStringList listed;
+    for (int i = 0; i < repair->tableList()->count(); ++i)
+        listed << repair->tableList()->itemText(i);
+    EXPECT_TRUE(listed.contains(QStringLiteral("PIGTABLE.DB")) && listed.contains(QStringLiteral("EVENTLOG.DB"))) << listed.join(' ').toStdString();
+    EXPECT_EQ(repair->tableList()->currentText(), QStringLiteral("ErrorLog.DB"));
+    repair->tableList()->setCurrentText(QStringLiteral("PIGTABLE.DB"));
+    EXPECT_EQ(repair->tablePath(), farm.session->animals().filePath(AnimalTable::PigTable));
+    EXPECT_EQ(repair->findChild<QLabel *>(QStringLiteral("Records:"))->text(), QString::number(before.size()));
+    EXPECT_EQ(repair->findChild<QLabel *>(QStringLiteral("Fields:"))->text(), QStringLiteral("9"));
+
     QSignalSpy finished(&repair->jobBar(), &JobBar::finished);
     repair->verify();
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(repair->messagePanel()->text(), QStringLiteral("Verification Successful. Table has no errors."));
     repair->rebuild();
     ASSERT_TRUE(finished.wait(20000));
-    EXPECT_TRUE(repair->messagePanel()->text().startsWith(QStringLiteral("Rebuild was successful.")))
-        << repair->messagePanel()->text().toStdString();
+    EXPECT_EQ(repair->messagePanel()->text().section(QLatin1Char('\n'), 0, 1),
+              QStringLiteral("Rebuild was successful.\n%1 rows kept, 0 repeating a key left out; the table as it was is kept as %2.")
+                  .arg(before.size())
+                  .arg(QDir::toNativeSeparators(farm.path(QStringLiteral("Backup.Db")))));
     EXPECT_TRUE(farm.session->animals().isOpen());
     EXPECT_EQ(daily(farm.session->animals()), before);
+
+    // A table in another folder, chosen by its file.
+    const QString other = farm.copyTables(QStringLiteral("other"));
+    dialogs.files = {UserDialogs::FileChoice{QDir(other).filePath(QStringLiteral("EVENTLOG.DB")), 0}};
+    repair->byDirectory();
+    EXPECT_EQ(repair->tablePath(), QDir(other).filePath(QStringLiteral("EVENTLOG.DB")));
     delete repair;
 }
 

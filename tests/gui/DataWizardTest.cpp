@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "app/Gettext.h"
 #include "common/DayNumber.h"
 #include "demo/DemoFarm.h"
 #include "gui/framework/JobBar.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -106,6 +108,7 @@ TEST(DataWizards, MergeAddsExactlyTheChosenDaysAndKeepsTheFarmsOwn)
     EXPECT_TRUE(summary.contains(QStringLiteral("17 records: 14 days of 2 scales"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("6 records will be added"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("11 days the farm's data already holds"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Only restoring a copy of the data file undoes the merge.")));
     ASSERT_TRUE(finish(*wizard));
 
     // Scale 1 gains its four older days, scale 2 the two it did not hold; the farm's days win.
@@ -212,6 +215,41 @@ TEST(DataWizards, DeleteRemovesTheChosenDaysAndSaves)
     EXPECT_FALSE(farm.session->records().Modified());
 }
 
+TEST(DataWizards, AnOpenWizardFollowsTheLanguage)
+{
+    DemoSession farm;
+    test::ScriptedDialogs dialogs;
+    auto *wizard = new ExportWizard(*farm.session);
+    wizard->show();
+    wizard->fileEdit()->setText(farm.farm.dir.filePath(QStringLiteral("out.csv")));
+    wizard->next();
+    ASSERT_EQ(wizard->currentId(), int(DayWizard::TypePage));
+    auto *locations = wizard->findChild<QCheckBox *>(QStringLiteral("Locations"));
+    auto *scales = wizard->findChild<QListWidget *>(QStringLiteral("ScaleList"));
+    const auto texts = [&] {
+        return QStringList{wizard->windowTitle(), wizard->currentPage()->title(), locations->text(),
+                           wizard->page(DayWizard::FilePage)->title(), scales->item(0)->text(),
+                           scales->findChild<QMenu *>()->actions().first()->text(),
+                           wizard->button(QWizard::NextButton)->text()};
+    };
+    const QStringList english = texts();
+    EXPECT_EQ(english, (QStringList{QStringLiteral("Export Data Wizard"), QStringLiteral("Select Data Type"),
+                                    QStringLiteral("Locations"), QStringLiteral("Select File"),
+                                    QStringLiteral("Scale 1 - Finisher 1"), QStringLiteral("Select &All"),
+                                    QStringLiteral("&Next >")}));
+
+    ASSERT_TRUE(app::SelectLanguage(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Assistent: Daten exportieren"), QStringLiteral("Datenart wählen"),
+                                    QStringLiteral("Standorte"), QStringLiteral("Datei wählen"),
+                                    QStringLiteral("Waage 1 - Finisher 1"), QStringLiteral("Alle &auswählen"),
+                                    QStringLiteral("&Weiter >")}));
+    ASSERT_TRUE(app::SelectLanguage(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(texts(), english);
+    delete wizard;
+}
+
 TEST(DataWizards, CancelInTheMiddleChangesNothing)
 {
     DemoSession farm(3, 60);
@@ -249,7 +287,31 @@ TEST(DataWizards, CancelInTheMiddleChangesNothing)
     EXPECT_EQ(dialogs.questionsAsked.last(), QStringLiteral("File exists (%1). Do you want to over-write this file?").arg(target));
     run(extract);
 
+    test::FarmFolder other;
+    demo::writeDemoFarm(other.dir.path(), 2, 90, 5);
+    auto *merge = new MergeWizard(*farm.session);
+    merge->show();
+    merge->fileEdit()->setText(other.dataFile());
+    merge->next();
+    tickScales(*merge, {0, 1});
+    for (int page = 0; page < 3; ++page)
+        merge->next();
+    run(merge);
+
+    dialogs.answers = {QMessageBox::Yes};
+    auto *exporter = new ExportWizard(*farm.session);
+    exporter->show();
+    exporter->fileEdit()->setText(target);
+    exporter->next();
+    exporter->findChild<QCheckBox *>(QStringLiteral("Daily Data"))->setChecked(true);
+    exporter->next();
+    tickScales(*exporter, {0, 1, 2});
+    for (int page = 0; page < 4; ++page)
+        exporter->next();
+    run(exporter);
+
     EXPECT_EQ(farm.session->records().count(), before);
+    EXPECT_FALSE(farm.session->records().Modified());
     EXPECT_EQ(test::readAll(farm.farm.dataFile()), fileBefore);
     EXPECT_EQ(test::readAll(target), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(target + ".part"));

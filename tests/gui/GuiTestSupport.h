@@ -47,6 +47,12 @@ public:
         fileDialogStarts.append(startAt);
         return files.isEmpty() ? std::nullopt : files.takeFirst();
     }
+    std::optional<QString> folder(QWidget *, const QString &, const QString &startAt) override
+    {
+        fileDialogStarts.append(startAt);
+        const std::optional<FileChoice> chosen = files.isEmpty() ? std::nullopt : files.takeFirst();
+        return chosen ? std::optional<QString>(chosen->fileName) : std::nullopt;
+    }
     std::optional<QString> text(QWidget *, const QString &, const QString &) override
     {
         return texts.isEmpty() ? std::nullopt : texts.takeFirst();

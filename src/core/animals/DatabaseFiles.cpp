@@ -43,19 +43,34 @@ void withConnection(const QString &path, Work work)
 
 } // namespace
 
-void copyDatabaseFile(const QString &source, const QString &target)
+void StagedCopies::discard()
+{
+    for (const auto &[snapshot, target] : std::as_const(m_staged))
+        QFile::remove(snapshot);
+    m_staged.clear();
+}
+
+void StagedCopies::add(const QString &source, const QString &target)
 {
     if (!QFileInfo(source).isFile())
         throw Error(tr("%1 does not exist.").arg(source));
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
+    const QString snapshot = target + QStringLiteral(".part");
+    QFile::remove(snapshot);
+    m_staged.append({snapshot, target});
     withConnection(source, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
         // The snapshot is taken under a read lock: committed data only.
-        if (!query.prepare(QStringLiteral("VACUUM INTO ?")) || (query.addBindValue(temporary), !query.exec()))
+        if (!query.prepare(QStringLiteral("VACUUM INTO ?")) || (query.addBindValue(snapshot), !query.exec()))
             throw Error(tr("Cannot copy %1: %2").arg(source, query.lastError().text()));
     });
-    replaceDatabaseFile(temporary, target);
+}
+
+void StagedCopies::commit()
+{
+    while (!m_staged.isEmpty()) {
+        const auto [snapshot, target] = m_staged.takeFirst();
+        replaceDatabaseFile(snapshot, target);
+    }
 }
 
 void replaceDatabaseFile(const QString &replacement, const QString &target)

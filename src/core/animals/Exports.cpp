@@ -4,6 +4,7 @@
 #include "animals/Tag.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
+#include "common/Interaction.h"
 #include "common/SafeSave.h"
 #include "common/Texts.h"
 
@@ -47,6 +48,29 @@ void writeLines(const QString &fileName, const QStringList &lines, bool append)
     for (const QString &line : lines)
         content += (line + LineEnd).toUtf8();
     saveFile(fileName, content);
+}
+
+// The rows of `table` that `condition` chooses, with their count as the progress range.
+QSqlQuery exportRows(const AnimalDatabase &db, const QString &columns, const QString &table,
+                     const SqlCondition &condition, const QString &order, Progress &progress)
+{
+    progress.setRange(db.value(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, condition.where()),
+                               condition.values, table)
+                          .toLongLong());
+    progress.setValue(0);
+    return db.exec(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(columns, table, condition.where(), order),
+                   condition.values, table);
+}
+
+// The next row of an export, false at the end or once the user cancelled.
+bool nextRow(QSqlQuery &query, Progress &progress)
+{
+    if (progress.isCancelled() || !query.next())
+        return false;
+    const int row = query.at() + 1;
+    if (row % 500 == 0)
+        progress.setValue(row);
+    return true;
 }
 
 // Appends `piece` formatted from `value`, or reports that the line ends here (an empty value).
@@ -104,7 +128,7 @@ void EventExportOptions::save(QSettings &settings) const
     settings.setValue(QStringLiteral("ExportEventFileHeader"), fileHeader);
 }
 
-int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options)
+int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options, Progress &progress)
 {
     SqlCondition condition = dailyRangeCondition(options.range);
     if (!options.includeZeroTag)
@@ -115,14 +139,12 @@ int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options)
         else
             condition.add(QStringLiteral("ontest = 1"), {});
     }
-    QSqlQuery query = db.exec(QStringLiteral("SELECT feeder, date, animal, tag, visits, occupancy, weight, ontest "
-                                             "FROM PigTable%1 ORDER BY feeder, animal, date")
-                                  .arg(condition.where()),
-                              condition.values, QStringLiteral("PigTable"));
+    QSqlQuery query = exportRows(db, QStringLiteral("feeder, date, animal, tag, visits, occupancy, weight, ontest"),
+                                 QStringLiteral("PigTable"), condition, QStringLiteral("feeder, animal, date"), progress);
     QStringList lines;
     if (options.fileHeader)
         lines << QStringLiteral("Station,Animal,Tag,Date,Visits,Occupancy,Weight,Ontest");
-    while (query.next()) {
+    while (nextRow(query, progress)) {
         LineBuilder line;
         // A row with an empty field ends its line there; the export goes on.
         line.add(query.value(0), [](const QVariant &v) { return QString::asprintf("  %3d,  ", v.toInt()); })
@@ -143,26 +165,27 @@ int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options)
             && line.add(query.value(7), [](const QVariant &v) { return QString::asprintf("%2d", v.toInt()); });
         lines << line.line();
     }
+    if (progress.isCancelled())
+        return 0;
     writeLines(options.fileName, lines, false);
     return int(lines.size()) - (options.fileHeader ? 1 : 0);
 }
 
-int exportEventData(const AnimalDatabase &db, const EventExportOptions &options)
+int exportEventData(const AnimalDatabase &db, const EventExportOptions &options, Progress &progress)
 {
     SqlCondition condition = eventRangeCondition(options.range);
     if (!options.includeZeroTag)
         excludeZeroTags(condition, QStringLiteral("\"Tag No\""));
-    QSqlQuery query = db.exec(QStringLiteral("SELECT \"Pen No\", \"Tag No\", \"Entry Time\", \"Exit Time\", "
-                                             "\"Pig Weight\" FROM EventLog%1 ORDER BY \"Pen No\", \"Entry Time\"")
-                                  .arg(condition.where()),
-                              condition.values, QStringLiteral("EventLog"));
+    QSqlQuery query = exportRows(db, QStringLiteral("\"Pen No\", \"Tag No\", \"Entry Time\", \"Exit Time\", \"Pig Weight\""),
+                                 QStringLiteral("EventLog"), condition, QStringLiteral("\"Pen No\", \"Entry Time\""),
+                                 progress);
     QStringList lines;
     if (options.fileHeader)
         lines << QStringLiteral("Station,Tag,Date,Entry,Exit,Weight");
     const auto timeOf = [](const QVariant &seconds) {
         return DayNumber::toDateTime(DayNumber::fromScaleSeconds(qRound64(seconds.toDouble())));
     };
-    while (query.next()) {
+    while (nextRow(query, progress)) {
         const QDateTime entry = timeOf(query.value(2));
         const QDateTime exit = timeOf(query.value(3));
         lines << QString::asprintf("%3d,", qRound(query.value(0).toDouble())) + query.value(1).toString()
@@ -171,6 +194,8 @@ int exportEventData(const AnimalDatabase &db, const EventExportOptions &options)
                      + exit.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
                      + oneDecimal(query.value(4).toDouble() / 10.0 * options.conv);
     }
+    if (progress.isCancelled())
+        return 0;
     writeLines(options.fileName, lines, false);
     return int(lines.size()) - (options.fileHeader ? 1 : 0);
 }

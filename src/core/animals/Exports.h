@@ -10,6 +10,7 @@ class QSettings;
 namespace pondra {
 
 class AnimalDatabase;
+class Progress;
 
 // Choices of the "Export Daily Data" dialog.
 struct DailyExportOptions {
@@ -50,9 +51,10 @@ struct LastWeightOptions {
 };
 
 // Writes the daily rows of the range, one CR LF line each; returns the number of rows written.
-int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options);
-// Writes the visit events of the range; returns the number of events written.
-int exportEventData(const AnimalDatabase &db, const EventExportOptions &options);
+// The file is written atomically once every row was read: a cancel writes nothing.
+int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options, Progress &progress);
+// Writes the visit events of the range as exportDailyData does; returns the number written.
+int exportEventData(const AnimalDatabase &db, const EventExportOptions &options, Progress &progress);
 // Writes each animal's latest weight of the period on one scale; returns the number of lines
 // written (the heading not counted). The caller shows "%d Records Exported".
 int exportLastWeights(const AnimalDatabase &db, const LastWeightOptions &options);

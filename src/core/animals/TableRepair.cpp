@@ -3,6 +3,7 @@
 #include "animals/AnimalSchema.h"
 #include "animals/DatabaseFiles.h"
 #include "common/Error.h"
+#include "common/Interaction.h"
 #include "common/Texts.h"
 
 #include <QDir>
@@ -105,7 +106,87 @@ VerifyResult verifyTable(const QString &path)
     return result;
 }
 
-RebuildResult rebuildTable(const QString &path)
+QStringList repairableTables(const QString &folder)
+{
+    QStringList tables;
+    for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (AnimalSchema::find(file) && file.contains(QLatin1Char('.')))
+            tables << file;
+    return tables;
+}
+
+TableProperties tableProperties(const QString &path)
+{
+    const TableSpec &spec = specOf(path);
+    FileConnection connection(path);
+    QSqlQuery query(connection.db());
+    const auto number = [&](const QString &sql) {
+        execOrThrow(query, sql, path);
+        return query.next() ? query.value(0).toLongLong() : 0;
+    };
+    TableProperties properties;
+    properties.bytes = QFileInfo(path).size();
+    const QString table = AnimalSchema::quoted(spec.name);
+    properties.fields = int(number(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(%1)").arg(table)));
+    properties.indexes = int(number(QStringLiteral("SELECT COUNT(*) FROM pragma_index_list(%1)").arg(table)));
+    properties.records = number(QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED").arg(table));
+    properties.blockSize = int(number(QStringLiteral("PRAGMA page_size")));
+    execOrThrow(query, QStringLiteral("PRAGMA encoding"), path);
+    properties.encoding = query.next() ? query.value(0).toString() : QString();
+    return properties;
+}
+
+namespace {
+
+// Copies the readable rows of `damaged` into the fresh table in steps of rowids, so a cancel
+// stops between steps; returns the rows read.
+qint64 copyRows(QSqlDatabase &db, const TableSpec &spec, const QString &path, RebuildResult &result,
+                Progress &progress)
+{
+    // Read the table itself, not its indexes: damaged indexes are what a rebuild mends.
+    const QString table = AnimalSchema::quoted(spec.name);
+    QSqlQuery query(db);
+    execOrThrow(query, QStringLiteral("SELECT COUNT(*), COALESCE(MAX(rowid), 0) FROM damaged.%1 NOT INDEXED").arg(table), path);
+    query.next();
+    const qint64 total = query.value(0).toLongLong();
+    const qint64 maxRowid = query.value(1).toLongLong();
+    query.finish();
+    progress.setRange(total);
+    QSqlQuery chunkEnd(db);
+    chunkEnd.prepare(QStringLiteral("SELECT MAX(rowid), COUNT(*) FROM (SELECT rowid FROM damaged.%1 NOT INDEXED "
+                                    "WHERE rowid > ? ORDER BY rowid LIMIT 5000)")
+                         .arg(table));
+    QSqlQuery copy(db);
+    const QString columns = AnimalSchema::columnList(spec);
+    copy.prepare(QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM damaged.%1 NOT INDEXED "
+                                "WHERE rowid > ? AND rowid <= ?")
+                     .arg(table, columns));
+    qint64 through = 0;
+    qint64 read = 0;
+    while (through < maxRowid && !progress.isCancelled()) {
+        chunkEnd.addBindValue(through);
+        if (!chunkEnd.exec() || !chunkEnd.next())
+            throw Error(QStringLiteral("%1: %2").arg(path, chunkEnd.lastError().text()));
+        const qint64 last = chunkEnd.value(0).toLongLong();
+        const qint64 rows = chunkEnd.value(1).toLongLong();
+        chunkEnd.finish();
+        if (rows == 0)
+            break;
+        copy.addBindValue(through);
+        copy.addBindValue(last);
+        if (!copy.exec())
+            throw Error(QStringLiteral("%1: %2").arg(path, copy.lastError().text()));
+        result.rows += copy.numRowsAffected();
+        read += rows;
+        through = last;
+        progress.setValue(read);
+    }
+    return read;
+}
+
+} // namespace
+
+RebuildResult rebuildTable(const QString &path, Progress &progress)
 {
     RebuildResult result;
     result.text = tr("Rebuild was not successful.");
@@ -115,26 +196,26 @@ RebuildResult rebuildTable(const QString &path)
     try {
         {
             FileConnection target(fresh);
-            QSqlQuery create(target.db());
+            QSqlDatabase db = target.db();
+            QSqlQuery create(db);
             for (const QString &statement : AnimalSchema::createStatements(spec, QStringLiteral("main")))
                 execOrThrow(create, statement, fresh);
-            QSqlQuery attach(target.db());
+            QSqlQuery attach(db);
             attach.prepare(QStringLiteral("ATTACH DATABASE ? AS damaged"));
             attach.addBindValue(path);
             if (!attach.exec())
                 throw Error(tr("Cannot open %1: %2").arg(path, attach.lastError().text()));
-            QSqlQuery rows(target.db());
-            // Read the table itself, not its indexes: damaged indexes are what a rebuild mends.
-            const QString columns = AnimalSchema::columnList(spec);
-            execOrThrow(rows, QStringLiteral("SELECT COUNT(*) FROM damaged.%1 NOT INDEXED").arg(AnimalSchema::quoted(spec.name)), path);
-            const qint64 total = rows.next() ? rows.value(0).toLongLong() : 0;
-            rows.finish();
-            execOrThrow(rows, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM damaged.%1 NOT INDEXED")
-                                  .arg(AnimalSchema::quoted(spec.name), columns),
-                        path);
-            result.rows = rows.numRowsAffected();
-            result.dropped = total - result.rows;
-            execOrThrow(rows, QStringLiteral("DETACH DATABASE damaged"), fresh);
+            execOrThrow(create, QStringLiteral("BEGIN"), fresh);
+            const qint64 read = copyRows(db, spec, path, result, progress);
+            result.dropped = read - result.rows;
+            execOrThrow(create, QStringLiteral("COMMIT"), fresh);
+            execOrThrow(create, QStringLiteral("DETACH DATABASE damaged"), fresh);
+        }
+        if (progress.isCancelled()) {
+            QFile::remove(fresh);
+            result.cancelled = true;
+            result.detail = tr("Cancelled; %1 is as it was.").arg(path);
+            return result;
         }
         result.original = QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral("Backup.Db"));
         QFile::remove(result.original);

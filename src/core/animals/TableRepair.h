@@ -5,6 +5,8 @@
 
 namespace pondra {
 
+class Progress;
+
 // The table file `nameOrFile` (a table name such as "PigTable", or a file name such as
 // "ReSumPigtable.db") in `folder`; throws Error for a name that is no animal table.
 QString animalTableFile(const QString &folder, const QString &nameOrFile);
@@ -19,8 +21,24 @@ struct VerifyResult {
 // Checks the table file's integrity and that it holds its table.
 VerifyResult verifyTable(const QString &path);
 
+// The animal table files in `folder` (the tables and the side tables of the maintenance tools),
+// by name.
+QStringList repairableTables(const QString &folder);
+
+// What the repair window shows of a table file; throws Error when it cannot be read.
+struct TableProperties {
+    int fields = 0;
+    int indexes = 0;
+    qint64 records = 0;
+    int blockSize = 0;     // the page size in bytes
+    QString encoding;
+    qint64 bytes = 0;      // the file's size
+};
+TableProperties tableProperties(const QString &path);
+
 struct RebuildResult {
     bool success = false;
+    bool cancelled = false;
     QString text;          // "Rebuild was successful." or "Rebuild was not successful."
     QString detail;
     qint64 rows = 0;       // rows carried into the rebuilt file
@@ -30,6 +48,7 @@ struct RebuildResult {
 
 // Rebuilds the table file into a fresh file with its keys and indexes, carrying over every row
 // that can be read; the original is kept as "Backup.Db" beside it. The tables must be closed.
-RebuildResult rebuildTable(const QString &path);
+// A cancel (checked between steps of rows) leaves the file as it was.
+RebuildResult rebuildTable(const QString &path, Progress &progress);
 
 } // namespace pondra

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +27,8 @@ namespace pondra::gui {
 AnimalDialog::AnimalDialog(FarmSession &session, const QString &name, QWidget *parent)
     : QDialog(parent), m_session(session)
 {
-    new SessionFollower(*this, session, name);  // position, size and ticks kept by name
+    auto *follower = new SessionFollower(*this, session, name);  // position, size and ticks kept by name
+    follower->onLanguageChange([this] { retranslateUi(); });
     setAttribute(Qt::WA_DeleteOnClose);
     m_body = new QVBoxLayout;
     m_jobBar = new JobBar(this);
@@ -119,12 +121,13 @@ void WindowQuestions::notify(const QString &message)
 
 // ---- the range ----
 
-RangePanel::RangePanel(const QString &scaleCaption, Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
+RangePanel::RangePanel(const char *scaleCaption, Kind kind, QWidget *parent)
+    : QWidget(parent), m_scaleCaption(scaleCaption), m_kind(kind)
 {
-    auto *group = new QGroupBox(tr("Range"), this);
-    m_all = new QRadioButton(tr("A&ll"), group);
+    auto *group = m_group = new QGroupBox(this);
+    m_all = new QRadioButton(group);
     m_all->setObjectName(QStringLiteral("RangeAll"));
-    m_selected = new QRadioButton(tr("S&elected"), group);
+    m_selected = new QRadioButton(group);
     m_selected->setObjectName(QStringLiteral("RangeSelected"));
     m_panel = new QWidget(group);
     m_panel->setLayout(new QGridLayout);
@@ -140,14 +143,14 @@ RangePanel::RangePanel(const QString &scaleCaption, Kind kind, QWidget *parent) 
         box->setDisplayFormat(shortDateFormat());
         box->setCalendarPopup(true);
     }
-    m_scale = addRow(scaleCaption, m_scaleFrom, m_scaleTo);
+    m_scale = addRow(m_scaleFrom, m_scaleTo);
     m_scale->setObjectName(QStringLiteral("ScaleCheck"));
-    m_tag = addRow(tr("&Tag"), m_textFrom, m_textTo);
+    m_tag = addRow(m_textFrom, m_textTo);
     m_tag->setObjectName(QStringLiteral("TagCheck"));
-    m_date = addRow(tr("&Date "), m_dateFrom, m_dateTo);
+    m_date = addRow(m_dateFrom, m_dateTo);
     m_date->setObjectName(QStringLiteral("DateCheck"));
     if (kind == DailyExport) {
-        m_animal = new QCheckBox(tr("&Animal"), m_panel);
+        m_animal = new QCheckBox(m_panel);
         m_animal->setObjectName(QStringLiteral("AnimalCheck"));
         static_cast<QGridLayout *>(m_panel->layout())->addWidget(m_animal, 3, 0);
     }
@@ -185,17 +188,43 @@ RangePanel::RangePanel(const QString &scaleCaption, Kind kind, QWidget *parent) 
     m_selected->setChecked(true);
     m_scale->setChecked(true);
     enableBoxes();
+    retranslateUi();
 }
 
-QCheckBox *RangePanel::addRow(const QString &caption, QWidget *from, QWidget *to)
+void RangePanel::retranslateUi()
+{
+    m_group->setTitle(tr("Range"));
+    m_all->setText(tr("A&ll"));
+    m_selected->setText(tr("S&elected"));
+    m_scale->setText(tr(m_scaleCaption));
+    m_tag->setText(tr("&Tag"));
+    m_date->setText(tr("&Date "));
+    if (m_animal)
+        m_animal->setText(tr("&Animal"));
+    for (QLabel *label : std::as_const(m_fromLabels))
+        label->setText(tr("From"));
+    for (QLabel *label : std::as_const(m_toLabels))
+        label->setText(tr("To"));
+}
+
+void RangePanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+QCheckBox *RangePanel::addRow(QWidget *from, QWidget *to)
 {
     auto *grid = static_cast<QGridLayout *>(m_panel->layout());
     const int row = grid->rowCount();
-    auto *box = new QCheckBox(caption, m_panel);
+    auto *box = new QCheckBox(m_panel);
     grid->addWidget(box, row, 0);
-    grid->addWidget(new QLabel(tr("From"), m_panel), row, 1);
+    m_fromLabels << new QLabel(m_panel);
+    grid->addWidget(m_fromLabels.last(), row, 1);
     grid->addWidget(from, row, 2);
-    grid->addWidget(new QLabel(tr("To"), m_panel), row, 3);
+    m_toLabels << new QLabel(m_panel);
+    grid->addWidget(m_toLabels.last(), row, 3);
     grid->addWidget(to, row, 4);
     return box;
 }

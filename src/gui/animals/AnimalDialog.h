@@ -11,6 +11,8 @@
 class QCheckBox;
 class QDateEdit;
 class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -39,6 +41,9 @@ public:
 protected:
     // The dialog's own controls go above the job bar and the buttons.
     QVBoxLayout *body() const { return m_body; }
+    // Sets every text of the dialog; called by the subclass at the end of its constructor and
+    // again on every language change.
+    virtual void retranslateUi() {}
     // Runs `work` on the data folder's tables; `done` runs here afterwards with the error text
     // (empty when it ran through) and whether it was cancelled.
     void runOnTables(const QString &title, std::function<void(AnimalDatabase &, Progress &)> work,
@@ -73,20 +78,28 @@ class RangePanel : public QWidget {
     Q_OBJECT
 public:
     enum Kind { Events, Daily, DailyExport };  // DailyExport: "Animal" shares the tag boxes
-    RangePanel(const QString &scaleCaption, Kind kind, QWidget *parent);
+    // `scaleCaption` is the untranslated caption of the scale part ("&Scale", "&Station").
+    RangePanel(const char *scaleCaption, Kind kind, QWidget *parent);
 
     void setBounds(const RangeBounds &bounds);
     void setRange(const AnimalRange &range);
     AnimalRange range() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
-    QCheckBox *addRow(const QString &caption, QWidget *from, QWidget *to);
+    void retranslateUi();
+    QCheckBox *addRow(QWidget *from, QWidget *to);
     void keepOneTicked(QCheckBox *unticked);
     void enableBoxes();
     void showTextBounds();
 
+    const char *m_scaleCaption;
     Kind m_kind;
     RangeBounds m_bounds;
+    QGroupBox *m_group;
+    QList<QLabel *> m_fromLabels, m_toLabels;
     QRadioButton *m_all, *m_selected;
     QWidget *m_panel;
     QCheckBox *m_scale, *m_tag, *m_date, *m_animal = nullptr;

@@ -47,31 +47,30 @@ AnimalExportDialog::AnimalExportDialog(FarmSession &session, Table table, QWidge
                    parent),
       m_table(table)
 {
-    setWindowTitle(table == Daily ? tr("Export Daily Data") : tr("Export Event Data"));
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("FileName"));
-    auto *label = new QLabel(tr("&File Name"), this);
-    label->setBuddy(m_file);
-    auto *browseButton = new QPushButton(tr("&Browse..."), this);
-    connect(browseButton, &QPushButton::clicked, this, &AnimalExportDialog::browse);
+    m_fileLabel = new QLabel(this);
+    m_fileLabel->setBuddy(m_file);
+    m_browse = new QPushButton(this);
+    connect(m_browse, &QPushButton::clicked, this, &AnimalExportDialog::browse);
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(label);
+    fileRow->addWidget(m_fileLabel);
     fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(browseButton);
+    fileRow->addWidget(m_browse);
     body()->addLayout(fileRow);
 
-    m_range = new RangePanel(tr("&Scale"), table == Daily ? RangePanel::DailyExport : RangePanel::Events, this);
+    m_range = new RangePanel(QT_TR_NOOP("&Scale"), table == Daily ? RangePanel::DailyExport : RangePanel::Events, this);
     body()->addWidget(m_range);
-    m_zeroTags = new QCheckBox(tr("&Zero tag data"), this);
+    m_zeroTags = new QCheckBox(this);
     m_zeroTags->setObjectName(QStringLiteral("ZeroTags"));
-    m_header = new QCheckBox(tr("File &Header"), this);
+    m_header = new QCheckBox(this);
     m_header->setObjectName(QStringLiteral("FileHeader"));
     body()->addWidget(m_zeroTags);
     body()->addWidget(m_header);
 
     QSettings &store = session.store();
     if (table == Daily) {
-        m_onTest = new QCheckBox(tr("&On Test Data only"), this);
+        m_onTest = new QCheckBox(this);
         m_onTest->setObjectName(QStringLiteral("OnTestOnly"));
         body()->addWidget(m_onTest);
         DailyExportOptions options;
@@ -85,6 +84,18 @@ AnimalExportDialog::AnimalExportDialog(FarmSession &session, Table table, QWidge
         m_range->setBounds(eventRangeBounds(session.animals()));
         showOptions(options, m_file, m_range, m_zeroTags, m_header);
     }
+    retranslateUi();
+}
+
+void AnimalExportDialog::retranslateUi()
+{
+    setWindowTitle(m_table == Daily ? tr("Export Daily Data") : tr("Export Event Data"));
+    m_fileLabel->setText(tr("&File Name"));
+    m_browse->setText(tr("&Browse..."));
+    m_zeroTags->setText(tr("&Zero tag data"));
+    m_header->setText(tr("File &Header"));
+    if (m_onTest)
+        m_onTest->setText(tr("&On Test Data only"));
 }
 
 void AnimalExportDialog::browse()
@@ -115,17 +126,19 @@ void AnimalExportDialog::accept()
         auto options = readOptions<DailyExportOptions>(*this, m_zeroTags, m_header);
         options.onTestOnly = m_onTest->isChecked();
         options.save(session().store());
-        work = [options](AnimalDatabase &db, Progress &) { exportDailyData(db, options); };
+        work = [options](AnimalDatabase &db, Progress &progress) { exportDailyData(db, options, progress); };
     } else {
         const auto options = readOptions<EventExportOptions>(*this, m_zeroTags, m_header);
         options.save(session().store());
-        work = [options](AnimalDatabase &db, Progress &) { exportEventData(db, options); };
+        work = [options](AnimalDatabase &db, Progress &progress) { exportEventData(db, options, progress); };
     }
-    runOnTables(tr("Exporting..."), work, [this](const QString &error, bool) {
+    runOnTables(tr("Exporting..."), work, [this](const QString &error, bool cancelled) {
         if (!error.isEmpty()) {
             dialogs().error(this, error);
             return;
         }
+        if (cancelled)
+            return;  // nothing was written; the dialog stays
         m_done = true;
         accept();
     });

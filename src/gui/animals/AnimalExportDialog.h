@@ -2,6 +2,8 @@
 
 #include "gui/animals/AnimalDialog.h"
 
+class QPushButton;
+
 namespace pondra::gui {
 
 // "Export Daily Data" and "Export Event Data": the animal tables' rows of a range as text.
@@ -16,10 +18,15 @@ public:
 
     void accept() override;
 
+protected:
+    void retranslateUi() override;
+
 private:
     void browse();
 
     Table m_table;
+    QLabel *m_fileLabel;
+    QPushButton *m_browse;
     QLineEdit *m_file;
     RangePanel *m_range;
     QCheckBox *m_zeroTags, *m_header, *m_onTest = nullptr;

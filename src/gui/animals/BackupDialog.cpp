@@ -1,8 +1,10 @@
 #include "gui/animals/BackupDialog.h"
 
 #include "animals/AnimalDatabase.h"
+#include "animals/AnimalSchema.h"
 #include "animals/Backup.h"
 #include "animals/TableRepair.h"
+#include "common/Error.h"
 #include "gui/UserDialogs.h"
 #include "gui/framework/CommandRegistry.h"
 #include "gui/framework/JobBar.h"
@@ -12,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,26 +50,47 @@ BackupDialog::BackupDialog(FarmSession &session, Mode mode, QWidget *parent)
     : AnimalDialog(session, mode == Backup ? QStringLiteral("BackupData") : QStringLiteral("RestoreData"), parent),
       m_mode(mode)
 {
-    setWindowTitle(mode == Backup ? tr("Backup Data") : tr("Restore Data"));
-    auto *where = new QGroupBox(mode == Backup ? tr("Backup To") : tr("Restore From"), this);
-    m_folder = new QLineEdit(backupPath(session.store()), where);
+    m_where = new QGroupBox(this);
+    m_folder = new QLineEdit(backupPath(session.store()), m_where);
     m_folder->setObjectName(QStringLiteral("Folder"));
-    (new QHBoxLayout(where))->addWidget(m_folder);
-    auto *what = new QGroupBox(mode == Backup ? tr("Backup what") : tr("Restore what"), this);
-    m_groups = new QListWidget(what);
+    m_browse = new QPushButton(m_where);
+    m_browse->setObjectName(QStringLiteral("Browse"));
+    connect(m_browse, &QPushButton::clicked, this, &BackupDialog::browse);
+    auto *whereLayout = new QHBoxLayout(m_where);
+    whereLayout->addWidget(m_folder, 1);
+    whereLayout->addWidget(m_browse);
+    m_what = new QGroupBox(this);
+    m_groups = new QListWidget(m_what);
     m_groups->setObjectName(QStringLiteral("Groups"));
-    auto *checkAllButton = new QPushButton(tr("&Check All"), what);
-    connect(checkAllButton, &QPushButton::clicked, this, &BackupDialog::checkAll);
-    auto *whatLayout = new QVBoxLayout(what);
+    m_checkAll = new QPushButton(m_what);
+    connect(m_checkAll, &QPushButton::clicked, this, &BackupDialog::checkAll);
+    auto *whatLayout = new QVBoxLayout(m_what);
     whatLayout->addWidget(m_groups);
-    whatLayout->addWidget(checkAllButton, 0, Qt::AlignLeft);
-    body()->addWidget(where);
-    body()->addWidget(what);
+    whatLayout->addWidget(m_checkAll, 0, Qt::AlignLeft);
+    body()->addWidget(m_where);
+    body()->addWidget(m_what);
 
     listGroups();
     if (mode == Restore)
         connect(m_folder, &QLineEdit::textChanged, this, &BackupDialog::listGroups);
     connect(m_groups, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { itemTicked(m_groups->row(item)); });
+    retranslateUi();
+}
+
+void BackupDialog::retranslateUi()
+{
+    setWindowTitle(m_mode == Backup ? tr("Backup Data") : tr("Restore Data"));
+    m_where->setTitle(m_mode == Backup ? tr("Backup To") : tr("Restore From"));
+    m_what->setTitle(m_mode == Backup ? tr("Backup what") : tr("Restore what"));
+    m_browse->setText(tr("&Browse..."));
+    m_checkAll->setText(tr("&Check All"));
+}
+
+void BackupDialog::browse()
+{
+    // The folder is remembered once a backup into it has succeeded.
+    if (const auto chosen = dialogs().folder(this, windowTitle(), m_folder->text()))
+        m_folder->setText(QDir::toNativeSeparators(*chosen));
 }
 
 void BackupDialog::listGroups()
@@ -74,7 +98,7 @@ void BackupDialog::listGroups()
     const QSignalBlocker blocker(m_groups);
     m_groups->clear();
     for (int i = 0; i < backupGroups().size(); ++i) {
-        const QString text = m_mode == Backup ? backupGroups().at(i).name : restoreItemCaption(m_folder->text(), i);
+        const QString text = m_mode == Backup ? backupGroups().at(i).caption() : restoreItemCaption(m_folder->text(), i);
         auto *item = new QListWidgetItem(text, m_groups);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -123,7 +147,7 @@ void BackupDialog::backedUp(const QStringList &files, const QString &folder)
 
 void BackupDialog::accept()
 {
-    const QString folder = m_folder->text().trimmed();
+    const QString folder = QDir::fromNativeSeparators(m_folder->text().trimmed());
     const QList<int> groups = tickedGroups();
     auto copied = std::make_shared<QStringList>();
     const QString settingsFile = session().store().fileName();
@@ -135,15 +159,15 @@ void BackupDialog::accept()
     const Mode mode = m_mode;
     runOnTables(
         mode == Backup ? tr("Backing up...") : tr("Restoring..."),
-        [=](AnimalDatabase &db, Progress &) {
+        [=](AnimalDatabase &db, Progress &progress) {
             if (mode == Backup) {
                 QSettings settings(settingsFile, format);
-                *copied = backupAnimalTables(db, folder, groups, *questions, settings);
+                *copied = backupAnimalTables(db, folder, groups, *questions, settings, progress);
             } else {
-                *copied = restoreAnimalTables(db, folder, groups, *restoreQuestions);
+                *copied = restoreAnimalTables(db, folder, groups, *restoreQuestions, progress);
             }
         },
-        [this, copied, folder, mode](const QString &error, bool) {
+        [this, copied, folder, mode](const QString &error, bool cancelled) {
             if (mode == Restore)
                 session().reopenAnimalTables();
             session().store().sync();
@@ -151,6 +175,8 @@ void BackupDialog::accept()
                 warn(error);
                 return;  // back to the dialog
             }
+            if (cancelled)
+                return;  // nothing was copied; back to the dialog
             if (mode == Backup && !copied->isEmpty())
                 backedUp(*copied, folder);
             done(QDialog::Accepted);
@@ -159,53 +185,130 @@ void BackupDialog::accept()
 
 // ---- table repair ----
 
+namespace {
+
+// The captions of the table's properties, in the order they are shown.
+const char *const PropertyCaptions[] = {QT_TR_NOOP("Fields:"),
+                                        QT_TR_NOOP("Indexes:"),
+                                        QT_TR_NOOP("Records:"),
+                                        QT_TR_NOOP("Block Size:"),
+                                        QT_TR_NOOP("Code Page:"),
+                                        QT_TR_NOOP("Size:")};
+
+} // namespace
+
 TableRepairDialog::TableRepairDialog(FarmSession &session, QWidget *parent)
     : AnimalDialog(session, QStringLiteral("TableRepair"), parent)
 {
-    setWindowTitle(tr("Table Repair"));
-    m_table = new QLineEdit(session.animals().filePath(AnimalTable::ErrorLog), this);
-    m_table->setObjectName(QStringLiteral("TableFile"));
-    auto *label = new QLabel(tr("&Table Name:"), this);
-    label->setBuddy(m_table);
-    auto *byDirectory = new QPushButton(tr("&By Directory..."), this);
-    connect(byDirectory, &QPushButton::clicked, this, [this] {
-        const auto chosen = dialogs().openFile(
-            this, tr("Table Repair"), m_table->text(),
-            {tr("DB Files (ErrorLog.DB EVENTLOG.DB Hunfdr.db PIGTABLE.DB Ranking.db ReSumPigtable.db TAGTABLE.DB tmplog.db)")});
-        if (chosen)
-            m_table->setText(chosen->fileName);
-    });
-    auto *row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addWidget(m_table, 1);
-    row->addWidget(byDirectory);
-    body()->addLayout(row);
-    m_properties = new QLabel(this);
-    body()->addWidget(m_properties);
+    m_location = new QLineEdit(QDir::toNativeSeparators(session.animals().folder()), this);
+    m_location->setObjectName(QStringLiteral("TableLocation"));
+    m_location->setReadOnly(true);
+    m_byDirectory = new QPushButton(this);
+    connect(m_byDirectory, &QPushButton::clicked, this, &TableRepairDialog::byDirectory);
+    auto *locationRow = new QHBoxLayout;
+    locationRow->addWidget(m_location, 1);
+    locationRow->addWidget(m_byDirectory);
+    m_tables = new QComboBox(this);
+    m_tables->setObjectName(QStringLiteral("TableName"));
+    auto *form = new QFormLayout;
+    for (int row = 0; row < 2 + int(std::size(PropertyCaptions)); ++row)
+        m_captions << new QLabel(this);
+    form->addRow(m_captions.at(0), locationRow);
+    form->addRow(m_captions.at(1), m_tables);
+    m_captions.at(1)->setBuddy(m_tables);
+    for (const char *caption : PropertyCaptions) {
+        m_values << new QLabel(this);
+        m_values.last()->setObjectName(QString::fromLatin1(caption));
+        form->addRow(m_captions.at(m_values.size() + 1), m_values.last());
+    }
+    body()->addLayout(form);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("Message"));
     m_message->setWordWrap(true);
     m_message->setAutoFillBackground(true);
+    m_message->setMinimumHeight(m_message->fontMetrics().lineSpacing() * 4);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     body()->addWidget(m_message);
 
     buttons()->setStandardButtons(QDialogButtonBox::Close);
-    m_verify = buttons()->addButton(tr("&Verify"), QDialogButtonBox::ActionRole);
-    m_rebuild = buttons()->addButton(tr("&Rebuild"), QDialogButtonBox::ActionRole);
+    m_verify = buttons()->addButton(QString(), QDialogButtonBox::ActionRole);
+    m_rebuild = buttons()->addButton(QString(), QDialogButtonBox::ActionRole);
     connect(m_verify, &QPushButton::clicked, this, &TableRepairDialog::verify);
     connect(m_rebuild, &QPushButton::clicked, this, &TableRepairDialog::rebuild);
-    connect(m_table, &QLineEdit::textChanged, this, &TableRepairDialog::showTable);
+    connect(m_tables, &QComboBox::currentIndexChanged, this, &TableRepairDialog::showTable);
+    retranslateUi();
+    listTables(AnimalSchema::table(AnimalTable::ErrorLog).fileName);
+}
+
+void TableRepairDialog::retranslateUi()
+{
+    setWindowTitle(tr("Table Repair"));
+    m_byDirectory->setText(tr("&By Directory..."));
+    m_captions.at(0)->setText(tr("Table Location:"));
+    m_captions.at(1)->setText(tr("&Table Name:"));
+    for (int row = 0; row < m_values.size(); ++row)
+        m_captions.at(row + 2)->setText(tr(PropertyCaptions[row]));
+    m_verify->setText(tr("&Verify"));
+    m_rebuild->setText(tr("&Rebuild"));
+    if (m_tables->count() == 0)
+        showTable();  // its "no tables" text
+}
+
+QString TableRepairDialog::tablePath() const
+{
+    return m_tables->currentIndex() < 0 ? QString()
+                                        : QDir(QDir::fromNativeSeparators(m_location->text())).filePath(m_tables->currentText());
+}
+
+void TableRepairDialog::listTables(const QString &select)
+{
+    const QSignalBlocker blocker(m_tables);
+    m_tables->clear();
+    m_tables->addItems(repairableTables(QDir::fromNativeSeparators(m_location->text())));
+    const int found = m_tables->findText(select, Qt::MatchFixedString);
+    m_tables->setCurrentIndex(found >= 0 ? found : (m_tables->count() > 0 ? 0 : -1));
     showTable();
+}
+
+void TableRepairDialog::byDirectory()
+{
+    const QString start = QDir(QDir::fromNativeSeparators(m_location->text()))
+                              .filePath(m_tables->count() > 0 ? m_tables->currentText()
+                                                              : AnimalSchema::table(AnimalTable::ErrorLog).fileName);
+    const auto chosen = dialogs().openFile(
+        this, windowTitle(), start,
+        {tr("DB Files (ErrorLog.DB EVENTLOG.DB Hunfdr.db PIGTABLE.DB Ranking.db ReSumPigtable.db TAGTABLE.DB tmplog.db)")});
+    if (!chosen)
+        return;
+    const QFileInfo file(chosen->fileName);
+    m_location->setText(QDir::toNativeSeparators(file.absolutePath()));
+    listTables(file.fileName());
 }
 
 void TableRepairDialog::showTable()
 {
-    const QFileInfo file(m_table->text());
-    m_properties->setText(tr("Table Location: %1\nSize: %2")
-                              .arg(QDir::toNativeSeparators(file.absolutePath()),
-                                   file.isFile() ? QLocale().formattedDataSize(file.size()) : tr("no such file")));
-    m_verify->setEnabled(file.isFile());
-    m_rebuild->setEnabled(file.isFile());
-    showMessage({});
+    const QString path = tablePath();
+    for (QLabel *value : std::as_const(m_values))
+        value->clear();
+    bool readable = false;
+    if (!path.isEmpty()) {
+        try {
+            const TableProperties properties = tableProperties(path);
+            const QList<QString> texts = {QString::number(properties.fields), QString::number(properties.indexes),
+                                          QString::number(properties.records), QString::number(properties.blockSize),
+                                          properties.encoding, QLocale().formattedDataSize(properties.bytes)};
+            for (int row = 0; row < m_values.size(); ++row)
+                m_values.at(row)->setText(texts.at(row));
+            readable = true;
+        } catch (const Error &e) {
+            m_values.last()->setText(QLocale().formattedDataSize(QFileInfo(path).size()));
+            showMessage(e.message());
+        }
+    }
+    if (readable || path.isEmpty())
+        showMessage(path.isEmpty() ? tr("No animal tables in this folder.") : QString());
+    m_verify->setEnabled(!path.isEmpty());
+    m_rebuild->setEnabled(!path.isEmpty());
 }
 
 void TableRepairDialog::showMessage(const QString &text, const QString &colour)
@@ -216,26 +319,33 @@ void TableRepairDialog::showMessage(const QString &text, const QString &colour)
 
 void TableRepairDialog::verify()
 {
-    const QString path = m_table->text();
+    const QString path = tablePath();
     auto result = std::make_shared<VerifyResult>();
-    runOnTables(
-        tr("Verifying..."), [path, result](AnimalDatabase &, Progress &) { *result = verifyTable(path); },
-        [this, result](const QString &error, bool) {
-            showMessage(error.isEmpty() ? (QStringList{result->text} + result->problems).join(QLatin1Char('\n')) : error);
-        });
+    setButtonsEnabled(false);
+    jobBar().run(tr("Verifying..."), [path, result](Progress &) { *result = verifyTable(path); },
+                 [this, result](const QString &error) {
+                     setButtonsEnabled(true);
+                     showMessage(error.isEmpty() ? (QStringList{result->text} + result->problems).join(QLatin1Char('\n'))
+                                                 : error);
+                 });
 }
 
 void TableRepairDialog::rebuild()
 {
-    const QString path = m_table->text();
+    const QString path = tablePath();
+    const QString table = m_tables->currentText();
     auto result = std::make_shared<RebuildResult>();
     session().closeAnimalTables();  // no connection may hold the file while it is rebuilt
     setButtonsEnabled(false);
-    jobBar().run(tr("Rebuilding..."), [path, result](Progress &) { *result = rebuildTable(path); },
-                 [this, result](const QString &error) {
+    jobBar().run(tr("Rebuilding..."), [path, result](Progress &progress) { *result = rebuildTable(path, progress); },
+                 [this, result, table](const QString &error) {
                      session().reopenAnimalTables();
                      setButtonsEnabled(true);
-                     showTable();
+                     listTables(table);
+                     if (result->cancelled) {
+                         showMessage(result->detail);
+                         return;
+                     }
                      if (!error.isEmpty() || !result->success) {
                          showMessage(tr("Rebuild was not successful.") + QLatin1Char('\n') + (error.isEmpty() ? result->detail : error),
                                      QStringLiteral("#b00000"));

@@ -27,9 +27,9 @@ std::function<void(const QString &, bool)> closeWhenDone(AnimalDialog *dialog)
     };
 }
 
-QPushButton *addUndoButton(QDialogButtonBox *buttons, const QString &text, bool enabled)
+QPushButton *addUndoButton(QDialogButtonBox *buttons, bool enabled)
 {
-    QPushButton *undo = buttons->addButton(text, QDialogButtonBox::ActionRole);
+    QPushButton *undo = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
     undo->setObjectName(QStringLiteral("Undo"));
     undo->setEnabled(enabled);
     return undo;
@@ -44,8 +44,7 @@ DeleteDataDialog::DeleteDataDialog(FarmSession &session, AnimalTable table, QWid
                    parent),
       m_table(table)
 {
-    setWindowTitle(table == AnimalTable::EventLog ? tr("Delete Event Data") : tr("Delete Daily Data"));
-    m_range = new RangePanel(tr("&Scale"), table == AnimalTable::EventLog ? RangePanel::Events : RangePanel::Daily, this);
+    m_range = new RangePanel(QT_TR_NOOP("&Scale"), table == AnimalTable::EventLog ? RangePanel::Events : RangePanel::Daily, this);
     body()->addWidget(m_range);
     m_range->setBounds(table == AnimalTable::EventLog ? eventRangeBounds(session.animals())
                                                       : dailyRangeBounds(session.animals()));
@@ -53,8 +52,15 @@ DeleteDataDialog::DeleteDataDialog(FarmSession &session, AnimalTable table, QWid
     range.selected = true;
     loadDeleteChecks(range, session.store());
     m_range->setRange(range);
-    m_undo = addUndoButton(buttons(), tr("&Undo last Delete"), hasDeleteUndo(session.animals(), table));
+    m_undo = addUndoButton(buttons(), hasDeleteUndo(session.animals(), table));
     connect(m_undo, &QPushButton::clicked, this, &DeleteDataDialog::undo);
+    retranslateUi();
+}
+
+void DeleteDataDialog::retranslateUi()
+{
+    setWindowTitle(m_table == AnimalTable::EventLog ? tr("Delete Event Data") : tr("Delete Daily Data"));
+    m_undo->setText(tr("&Undo last Delete"));
 }
 
 void DeleteDataDialog::accept()
@@ -89,16 +95,22 @@ void DeleteDataDialog::undo()
 ResummarizeDialog::ResummarizeDialog(FarmSession &session, QWidget *parent)
     : AnimalDialog(session, QStringLiteral("ReSummarize"), parent)
 {
-    setWindowTitle(tr("Re-Summarize Data"));
-    m_range = new RangePanel(tr("&Station"), RangePanel::Events, this);
+    m_range = new RangePanel(QT_TR_NOOP("&Station"), RangePanel::Events, this);
     body()->addWidget(m_range);
     m_range->setBounds(eventRangeBounds(session.animals()));
     AnimalRange range;
     range.selected = true;
     range.scaleChecked = true;
     m_range->setRange(range);
-    m_undo = addUndoButton(buttons(), tr("&Undo last Summarize"), hasReSummarizeUndo(session.animals()));
+    m_undo = addUndoButton(buttons(), hasReSummarizeUndo(session.animals()));
     connect(m_undo, &QPushButton::clicked, this, &ResummarizeDialog::undo);
+    retranslateUi();
+}
+
+void ResummarizeDialog::retranslateUi()
+{
+    setWindowTitle(tr("Re-Summarize Data"));
+    m_undo->setText(tr("&Undo last Summarize"));
 }
 
 void ResummarizeDialog::accept()

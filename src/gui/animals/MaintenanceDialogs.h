@@ -16,6 +16,9 @@ public:
     QPushButton *undoButton() const { return m_undo; }
     void accept() override;
 
+protected:
+    void retranslateUi() override;
+
 private:
     void undo();
 
@@ -32,6 +35,9 @@ public:
     RangePanel *rangePanel() const { return m_range; }
     QPushButton *undoButton() const { return m_undo; }
     void accept() override;
+
+protected:
+    void retranslateUi() override;
 
 private:
     void start();

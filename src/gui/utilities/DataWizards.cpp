@@ -49,16 +49,13 @@ bool askOverwrite(QWidget *parent, const QString &question)
 
 } // namespace
 
-FileNamePage::FileNamePage(const QString &title, const QString &label, std::function<void()> browse,
-                           std::function<bool()> check)
-    : CheckedPage(std::move(check))
+FileNamePage::FileNamePage(std::function<void()> browse, std::function<bool()> check) : CheckedPage(std::move(check))
 {
-    setTitle(title);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("FileName"));
-    auto *text = new QLabel(label, this);
+    auto *text = new QLabel(this);
     text->setBuddy(m_edit);
-    auto *button = new QPushButton(DayWizard::tr("&Browse..."), this);
+    auto *button = new QPushButton(this);
     connect(button, &QPushButton::clicked, this, std::move(browse));
     auto *row = new QHBoxLayout;
     row->addWidget(m_edit, 1);
@@ -67,6 +64,11 @@ FileNamePage::FileNamePage(const QString &title, const QString &label, std::func
     layout->addWidget(text);
     layout->addLayout(row);
     layout->addStretch();
+    onRetranslate([this, text, button] {
+        setTitle(DayWizard::tr("Select File"));
+        text->setText(DayWizard::tr("&File Name"));
+        button->setText(DayWizard::tr("&Browse..."));
+    });
 }
 
 // ---- merge ----
@@ -78,7 +80,6 @@ MergeWizard::MergeWizard(FarmSession &session, QWidget *parent)
                 SummaryPage, parent)
 {
     m_file = new FileNamePage(
-        tr("Select File"), tr("&File Name"),
         [this] {
             takeBrowsed(fileEdit(),
                         dialogs().openFile(this, tr("Merge Data Wizard"), fileEdit()->text(),
@@ -154,7 +155,6 @@ ExtractWizard::ExtractWizard(FarmSession &session, QWidget *parent)
     setListed(session.scales(), session.records());
     addScalePage();
     m_file = new FileNamePage(
-        tr("Select File"), tr("&File Name"),
         [this] {
             takeBrowsed(fileEdit(),
                         dialogs().saveFile(this, tr("Extract Data Wizard"), fileEdit()->text(),
@@ -219,7 +219,6 @@ ExportWizard::ExportWizard(FarmSession &session, QWidget *parent)
 {
     setListed(session.scales(), session.records());
     m_file = new FileNamePage(
-        tr("Select File"), tr("&File Name"),
         [this] {
             takeBrowsed(fileEdit(),
                         dialogs().saveFile(this, tr("Export Data Wizard"), fileEdit()->text(),
@@ -236,20 +235,25 @@ ExportWizard::ExportWizard(FarmSession &session, QWidget *parent)
         warn(tr("Please check the data type to export"));
         return false;
     });
-    types->setTitle(tr("Select Data Type"));
-    auto *group = new QGroupBox(tr("Data Type"), types);
+    auto *group = new QGroupBox(types);
     auto *groupLayout = new QVBoxLayout(group);
     static const char *const names[] = {
         QT_TR_NOOP("Locations"), QT_TR_NOOP("Calibration"), QT_TR_NOOP("Configuration"),
         QT_TR_NOOP("Static Weight Setup"), QT_TR_NOOP("Weight Watcher Setup"), QT_TR_NOOP("Group Counts"),
         QT_TR_NOOP("Weight Profile Data"), QT_TR_NOOP("Daily Data"), QT_TR_NOOP("Group Data")};
     for (const char *name : names) {
-        auto *box = new QCheckBox(tr(name), group);
+        auto *box = new QCheckBox(group);
         box->setObjectName(QString::fromLatin1(name));
         groupLayout->addWidget(box);
         m_groups << box;
     }
     (new QVBoxLayout(types))->addWidget(group);
+    types->onRetranslate([this, types, group] {
+        types->setTitle(tr("Select Data Type"));
+        group->setTitle(tr("Data Type"));
+        for (int bit = 0; bit < m_groups.size(); ++bit)
+            m_groups.at(bit)->setText(tr(names[bit]));
+    });
     setPage(TypePage, types);
     addScalePage();
     addSummaryPage();

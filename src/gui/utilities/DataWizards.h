@@ -8,7 +8,7 @@ class QLineEdit;
 namespace pondra::gui {
 
 // A page whose input the wizard checks when it is left forward.
-class CheckedPage : public QWizardPage {
+class CheckedPage : public TranslatedPage {
     Q_OBJECT
 public:
     explicit CheckedPage(std::function<bool()> check) : m_check(std::move(check)) {}
@@ -22,8 +22,7 @@ private:
 class FileNamePage : public CheckedPage {
     Q_OBJECT
 public:
-    FileNamePage(const QString &title, const QString &label, std::function<void()> browse,
-                 std::function<bool()> check);
+    FileNamePage(std::function<void()> browse, std::function<bool()> check);
     QLineEdit *edit() const { return m_edit; }
 
 private:

@@ -10,6 +10,7 @@
 #include "session/FarmSession.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +29,7 @@ namespace {
 constexpr int DayRole = Qt::UserRole;
 
 // The last page: what will change, and the job bar of the work.
-class SummaryPageWidget : public QWizardPage {
+class SummaryPageWidget : public TranslatedPage {
 public:
     SummaryPageWidget(DayWizard &wizard, std::function<QString()> text) : m_text(std::move(text))
     {
@@ -48,17 +49,57 @@ private:
     QLabel *m_label;
 };
 
+// The pop-up menu of a check list, whose items follow the language.
+class CheckListMenu : public QMenu {
+public:
+    CheckListMenu(QListWidget *list, std::function<void()> zoom) : QMenu(list)
+    {
+        m_selectAll = addAction(QString(), list, [list] { tickAll(list, true); });
+        m_clearAll = addAction(QString(), list, [list] { tickAll(list, false); });
+        if (zoom) {
+            addSeparator();
+            m_zoom = addAction(QString(), list, zoom);
+        }
+        retranslateUi();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            retranslateUi();
+        QMenu::changeEvent(event);
+    }
+
+private:
+    void retranslateUi()
+    {
+        m_selectAll->setText(DayWizard::tr("Select &All"));
+        m_clearAll->setText(DayWizard::tr("&Clear All"));
+        if (m_zoom)
+            m_zoom->setText(DayWizard::tr("&Zoom Distribution"));
+    }
+
+    QAction *m_selectAll, *m_clearAll, *m_zoom = nullptr;
+};
+
 } // namespace
+
+void TranslatedPage::onRetranslate(std::function<void()> retranslate)
+{
+    m_retranslate = std::move(retranslate);
+    m_retranslate();
+}
+
+void TranslatedPage::retranslateUi()
+{
+    if (m_retranslate)
+        m_retranslate();
+}
 
 QMenu *checkListMenu(QListWidget *list, std::function<void()> zoom)
 {
-    auto *menu = new QMenu(list);
-    menu->addAction(DayWizard::tr("Select &All"), list, [list] { tickAll(list, true); });
-    menu->addAction(DayWizard::tr("&Clear All"), list, [list] { tickAll(list, false); });
-    if (zoom) {
-        menu->addSeparator();
-        menu->addAction(DayWizard::tr("&Zoom Distribution"), list, zoom);
-    }
+    auto *menu = new CheckListMenu(list, std::move(zoom));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(list, &QWidget::customContextMenuRequested, menu,
                      [list, menu](const QPoint &at) { menu->popup(list->viewport()->mapToGlobal(at)); });
@@ -78,10 +119,27 @@ DayWizard::DayWizard(FarmSession &session, const QString &name, const Texts &tex
     : DataWizard(session, name, parent), m_texts(texts), m_pageAfterDates(pageAfterDates)
 {
     setObjectName(name);
-    setWindowTitle(tr(texts.caption));
     setOption(QWizard::HaveHelpButton, false);
+    retranslateUi();
     // The bar's own Cancel throws the result away as the wizard's Cancel does.
     connect(jobBar().cancelButton(), &QPushButton::clicked, this, [this] { m_cancelAsked = true; });
+}
+
+void DayWizard::retranslateUi()
+{
+    setWindowTitle(tr(m_texts.caption));
+    setButtonText(NextButton, tr("&Next >"));
+    setButtonText(BackButton, tr("< &Previous"));
+    setButtonText(FinishButton, tr("&Finish"));
+    setButtonText(CancelButton, tr("Cancel"));
+    for (int i = 0; m_scaleList && i < m_scaleList->count() && i < m_listed.count(); ++i)
+        m_scaleList->item(i)->setText(scaleItemText(m_listed.at(i)));
+    for (int id : pageIds())
+        if (auto *translated = qobject_cast<TranslatedPage *>(page(id)))
+            translated->retranslateUi();
+    // The statement on the last page is made again in the new language.
+    if (currentId() == SummaryPage)
+        currentPage()->initializePage();
 }
 
 QString DayWizard::scaleItemText(const TScale &scale)
@@ -123,14 +181,14 @@ void DayWizard::addScalePage()
 {
     m_scaleList = new QListWidget;
     m_scaleList->setObjectName(QStringLiteral("ScaleList"));
-    setPage(ScalesPage, new ScalesPageWidget(*this, m_scaleList, tr(m_texts.scalesLabel)));
+    setPage(ScalesPage, new ScalesPageWidget(*this, m_scaleList, m_texts.scalesLabel));
     setListed(m_listed, m_listedRecords);
 }
 
 void DayWizard::addSummaryPage()
 {
     auto *summary = new SummaryPageWidget(*this, [this] { return summaryText(); });
-    summary->setTitle(tr(m_texts.workTitle));
+    summary->onRetranslate([this, summary] { summary->setTitle(tr(m_texts.workTitle)); });
     summary->setFinalPage(true);
     setPage(SummaryPage, summary);
 }
@@ -229,12 +287,15 @@ void DayWizard::accept()
 
 // ---- the scale page ----
 
-ScalesPageWidget::ScalesPageWidget(DayWizard &wizard, QListWidget *list, const QString &label)
+ScalesPageWidget::ScalesPageWidget(DayWizard &wizard, QListWidget *list, const char *label)
     : m_wizard(wizard), m_list(list)
 {
-    setTitle(DayWizard::tr("Select Scales"));
-    auto *text = new QLabel(label, this);
+    auto *text = new QLabel(this);
     text->setBuddy(list);
+    onRetranslate([this, text, label] {
+        setTitle(DayWizard::tr("Select Scales"));
+        text->setText(DayWizard::tr(label));
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(list);
@@ -266,27 +327,36 @@ int ScalesPageWidget::nextId() const
 
 DatePage::DatePage(DayWizard &wizard, int scaleIndex, int id) : m_wizard(wizard), m_scaleIndex(scaleIndex), m_id(id)
 {
-    setTitle(DayWizard::tr("Select Data"));
-    auto *scale = new QLabel(DayWizard::scaleItemText(wizard.listed().at(scaleIndex)), this);
+    auto *scale = new QLabel(this);
     scale->setObjectName(QStringLiteral("ScaleDescription"));
-    auto *group = new QGroupBox(DayWizard::tr("Date Selection"), this);
-    auto *available = new QLabel(DayWizard::tr("Available &Dates"), group);
+    auto *group = new QGroupBox(this);
+    auto *available = new QLabel(group);
     m_dates = new QListWidget(group);
     m_dates->setObjectName(QStringLiteral("DateList"));
     available->setBuddy(m_dates);
-    m_all = new QRadioButton(DayWizard::tr("A&ll Dates"), group);
+    m_all = new QRadioButton(group);
     m_all->setObjectName(QStringLiteral("AllDates"));
-    m_selected = new QRadioButton(DayWizard::tr("&Selected Dates"), group);
+    m_selected = new QRadioButton(group);
     m_selected->setObjectName(QStringLiteral("SelectedDates"));
+    auto *caption = new QLabel(this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_all);
     groupLayout->addWidget(m_selected);
     groupLayout->addWidget(available);
     groupLayout->addWidget(m_dates);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(DayWizard::tr("Scale Description"), this));
+    layout->addWidget(caption);
     layout->addWidget(scale);
     layout->addWidget(group);
+    onRetranslate([this, scale, group, available, caption] {
+        setTitle(DayWizard::tr("Select Data"));
+        caption->setText(DayWizard::tr("Scale Description"));
+        scale->setText(DayWizard::scaleItemText(m_wizard.listed().at(m_scaleIndex)));
+        group->setTitle(DayWizard::tr("Date Selection"));
+        available->setText(DayWizard::tr("Available &Dates"));
+        m_all->setText(DayWizard::tr("A&ll Dates"));
+        m_selected->setText(DayWizard::tr("&Selected Dates"));
+    });
 
     const bool zoomable = wizard.canZoom() && CommandRegistry::instance().find(Command::DistributionChart);
     checkListMenu(m_dates, zoomable ? std::function<void()>([this] { zoom(); }) : std::function<void()>());

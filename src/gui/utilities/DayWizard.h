@@ -19,6 +19,18 @@ class Progress;
 
 namespace pondra::gui {
 
+// A page of the data file wizards: its texts are set by one function, run when the page is
+// built and again on every language change.
+class TranslatedPage : public QWizardPage {
+    Q_OBJECT
+public:
+    void onRetranslate(std::function<void()> retranslate);
+    void retranslateUi();
+
+private:
+    std::function<void()> m_retranslate;
+};
+
 // The frame the four data file wizards share: a page listing scales to tick, one "Select Data"
 // page per ticked scale choosing its days, and a last page that says what will change before
 // Finish starts the work on the job bar. Cancel in the middle of the work changes nothing.
@@ -67,6 +79,7 @@ protected:
 
     void accept() override;
     void reject() override;
+    void retranslateUi() override;
 
 private:
     friend class ScalesPageWidget;
@@ -84,10 +97,10 @@ private:
 };
 
 // The scale page: a check list of the listed scales, Select All and Clear All in its pop-up menu.
-class ScalesPageWidget : public QWizardPage {
+class ScalesPageWidget : public TranslatedPage {
     Q_OBJECT
 public:
-    ScalesPageWidget(DayWizard &wizard, QListWidget *list, const QString &label);
+    ScalesPageWidget(DayWizard &wizard, QListWidget *list, const char *label);
     void initializePage() override;
     bool validatePage() override;
     int nextId() const override;
@@ -98,7 +111,7 @@ private:
 };
 
 // "Select Data" for one ticked scale: "All Dates", or "Selected Dates" ticked in the list.
-class DatePage : public QWizardPage {
+class DatePage : public TranslatedPage {
     Q_OBJECT
 public:
     DatePage(DayWizard &wizard, int scaleIndex, int id);

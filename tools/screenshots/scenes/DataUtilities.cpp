@@ -90,13 +90,32 @@ PONDRA_SCREENSHOT("export-wizard-types", [](ScreenshotContext &c) {
             w.findChild<QCheckBox *>(QLatin1String(name))->setChecked(true);
     });
 })
+namespace {
+// The export wizard past its file and data type pages.
+void exportToScales(DayWizard &w)
+{
+    static QTemporaryDir dir;
+    static_cast<ExportWizard &>(w).fileEdit()->setText(dir.filePath(QStringLiteral("weights.csv")));
+    w.next();
+    w.findChild<QCheckBox *>(QStringLiteral("Daily Data"))->setChecked(true);
+    w.next();
+}
+} // namespace
+PONDRA_SCREENSHOT("export-wizard-scales", [](ScreenshotContext &c) {
+    return wizardPage(c, Command::ExportOverall, [](DayWizard &w) {
+        exportToScales(w);
+        tickRows(w, "ScaleList", {0, 1});
+    });
+})
+PONDRA_SCREENSHOT("export-wizard-dates", [](ScreenshotContext &c) {
+    return wizardPage(c, Command::ExportOverall, [](DayWizard &w) {
+        exportToScales(w);
+        toDates(w);
+    });
+})
 PONDRA_SCREENSHOT("export-wizard-summary", [](ScreenshotContext &c) {
     return wizardPage(c, Command::ExportOverall, [](DayWizard &w) {
-        static QTemporaryDir dir;
-        static_cast<ExportWizard &>(w).fileEdit()->setText(dir.filePath(QStringLiteral("weights.csv")));
-        w.next();
-        w.findChild<QCheckBox *>(QStringLiteral("Daily Data"))->setChecked(true);
-        w.next();
+        exportToScales(w);
         toSummary(w);
     });
 })
@@ -112,6 +131,13 @@ PONDRA_SCREENSHOT("merge-wizard-scales", [](ScreenshotContext &c) {
         tickRows(w, "ScaleList", {0, 1});
     });
 })
+PONDRA_SCREENSHOT("merge-wizard-dates", [](ScreenshotContext &c) {
+    return wizardPage(c, Command::MergeData, [](DayWizard &w) {
+        static_cast<MergeWizard &>(w).fileEdit()->setText(otherFarm());
+        w.next();
+        toDates(w);
+    });
+})
 PONDRA_SCREENSHOT("merge-wizard-summary", [](ScreenshotContext &c) {
     return wizardPage(c, Command::MergeData, [](DayWizard &w) {
         static_cast<MergeWizard &>(w).fileEdit()->setText(otherFarm());
@@ -120,12 +146,26 @@ PONDRA_SCREENSHOT("merge-wizard-summary", [](ScreenshotContext &c) {
     });
 })
 
+PONDRA_SCREENSHOT("extract-wizard-scales", [](ScreenshotContext &c) {
+    return wizardPage(c, Command::ExtractData, [](DayWizard &w) { tickRows(w, "ScaleList", {0, 1}); });
+})
+PONDRA_SCREENSHOT("extract-wizard-dates", [](ScreenshotContext &c) { return wizardPage(c, Command::ExtractData, toDates); })
 PONDRA_SCREENSHOT("extract-wizard-file", [](ScreenshotContext &c) {
     return wizardPage(c, Command::ExtractData, [](DayWizard &w) {
         toDates(w);
         w.next();
         w.next();
         static_cast<ExtractWizard &>(w).fileEdit()->setText(QStringLiteral("/home/farm/Barn1-December.dat"));
+    });
+})
+PONDRA_SCREENSHOT("extract-wizard-summary", [](ScreenshotContext &c) {
+    return wizardPage(c, Command::ExtractData, [](DayWizard &w) {
+        static QTemporaryDir dir;
+        toDates(w);
+        w.next();
+        w.next();
+        static_cast<ExtractWizard &>(w).fileEdit()->setText(dir.filePath(QStringLiteral("Barn1-December.dat")));
+        w.next();
     });
 })
 
