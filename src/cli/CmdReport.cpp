@@ -17,12 +17,17 @@
 #include "common/Error.h"
 #include "common/Texts.h"
 #include "model/IniFile.h"
+#include "animals/AnimalDatabase.h"
+#include "gui/analysis/DayCharts.h"
 #include "gui/analysis/GrowthCharts.h"
+#include "gui/animals/PerformancePrintDialog.h"
+#include "gui/animals/PerformanceView.h"
 #include "reports/AnalysisReports.h"
 #include "reports/GrowthReports.h"
 #include "session/ScaleSelection.h"
 #include "settings/AppSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -438,7 +443,8 @@ reports::Report printedDailySummary(const ReportInput &in)
 {
     const DailySummaryChoices choices = dailySummaryChoices(in);
     const DailySummaryView view = drawDailySummary(in.scales, choices, in.units);
-    return reports::dailySummaryReport(view.caption, {}, choices, view, formats::date(choices.day));
+    return reports::dailySummaryReport(view.caption, gui::dailySummaryImage(view), choices, view,
+                                       formats::date(choices.day));
 }
 
 reports::Report printedTraffic(const ReportInput &in)
@@ -448,7 +454,7 @@ reports::Report printedTraffic(const ReportInput &in)
     QStringList weights;
     for (int weight : choices.shownWeights)
         weights.append(QString::number(weight));
-    return reports::trafficReport(view.caption, {}, weights, view.table);
+    return reports::trafficReport(view.caption, gui::trafficImage(view), weights, view.table);
 }
 
 reports::Report printedDataView(const ReportInput &in)
@@ -459,11 +465,14 @@ reports::Report printedDataView(const ReportInput &in)
                                    in.units.weightUnit);
 }
 
+// The room monitor's chart page, or with --table its table page.
 reports::Report printedRoom(const ReportInput &in)
 {
     const RoomChoices choices = roomChoices(in);
     const RoomCharts charts = roomCharts(in.scales, choices, in.units);
-    return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+    if (in.isSet("table"))
+        return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+    return reports::roomChartReport(charts.caption, gui::roomImages(charts, choices));
 }
 
 const std::map<QString, PrintedReport> &printedReports()
@@ -482,6 +491,9 @@ const std::map<QString, PrintedReport> &printedReports()
     return kinds;
 }
 
+// The kind printed from the animal database rather than the scale data.
+const QString AnimalPerformance = QStringLiteral("animal-performance");
+
 const std::map<QString, std::function<QString(const ReportInput &)>> &textReports()
 {
     static const std::map<QString, std::function<QString(const ReportInput &)>> kinds{
@@ -499,6 +511,7 @@ QStringList kindNames()
     QStringList names;
     for (const auto &[name, run] : textReports())
         names.append(name);
+    names.append(AnimalPerformance);
     return names;
 }
 
@@ -529,6 +542,68 @@ DisplayUnits unitsOf(const QCommandLineParser &parser, const AppSettings &user)
     return DisplayUnits::fromSettings(weight, temperature, water);
 }
 
+// ---- the animal performance report: one animal of the animal database ----
+
+// --sections as the print options, or the options last chosen in the window.
+reports::PerformanceSections performanceSections(const QCommandLineParser &parser, QSettings &user)
+{
+    if (!parser.isSet(QStringLiteral("sections")))
+        return gui::loadPrintOptions(user);
+    reports::PerformanceSections sections{false, false, false, false, false};
+    const std::map<QString, bool *> names{{QStringLiteral("summary"), &sections.summary},
+                                          {QStringLiteral("daily"), &sections.daily},
+                                          {QStringLiteral("consumption"), &sections.consumptionChart},
+                                          {QStringLiteral("weight"), &sections.weightChart},
+                                          {QStringLiteral("flag-offtest"), &sections.flagOffTest}};
+    for (const QString &part : parser.value(QStringLiteral("sections")).split(QLatin1Char(','))) {
+        const auto name = names.find(part.trimmed().toLower());
+        if (name == names.end())
+            throw badOption(QStringLiteral("sections"),
+                            QStringLiteral("takes summary, daily, consumption, weight and flag-offtest, not \"%1\"").arg(part));
+        *name->second = true;
+    }
+    return sections;
+}
+
+int animalPerformanceReport(const QCommandLineParser &parser, CliContext &ctx)
+{
+    const QString folder = parser.value(QStringLiteral("db"));
+    const QString id = parser.value(QStringLiteral("animal"));
+    const QString pdf = parser.value(QStringLiteral("pdf"));
+    if (folder.isEmpty() || id.isEmpty() || pdf.isEmpty()) {
+        ctx.err << "pondra-cli report: animal-performance needs --db FOLDER, --animal ID and --pdf FILE\n";
+        return ExitCannotStart;
+    }
+    AnimalDatabase db;
+    db.SetAnimalDataPath(folder, false);
+    if (!QFile::exists(db.filePath(AnimalTable::TagTable)))
+        throw Error(QStringLiteral("The folder \"%1\" holds no animal tables.").arg(folder));
+    for (const QString &problem : db.OpenAnimalTables())
+        ctx.err << "pondra-cli report: " << problem << '\n';
+    const int scale = parser.isSet(QStringLiteral("scale"))
+        ? wholeOf(QStringLiteral("scale"), parser.value(QStringLiteral("scale")), 1, 255)
+        : 0;
+    std::optional<AnimalId> animal;
+    for (const AnimalId &a : performanceAnimals(db, scale)) {
+        if (a.animal == id) {
+            animal = a;
+            break;
+        }
+    }
+    if (!animal)
+        throw Error(QStringLiteral("The tag table of \"%1\" has no animal \"%2\"%3.")
+                        .arg(folder, id, scale > 0 ? QStringLiteral(" at scale %1").arg(scale) : QString()));
+    const std::unique_ptr<QSettings> user = openUserSettings();
+    const DisplayUnits units = unitsOf(parser, LoadSettings(*user));
+    FitOptions options;
+    options.conv = units.weightFactor;
+    options.targetWeight = gui::defaultTargetWeight(units.weightFactor);
+    const gui::PerformanceView view = gui::performanceView(db, *animal, options, units.weightUnit);
+    gui::performanceReport(view, performanceSections(parser, *user)).savePdf(pdf);
+    ctx.out << "Wrote " << pdf << '\n';
+    return ExitOk;
+}
+
 void declare(QCommandLineParser &parser)
 {
     parser.addPositionalArgument(QStringLiteral("KIND"), kindNames().join(QStringLiteral(", ")));
@@ -555,7 +630,7 @@ void declare(QCommandLineParser &parser)
     option("fit-to", "growth: last day of the best-fit lines.", "DATE");
     option("show-from", "growth: first shown day.", "DATE");
     option("show-to", "growth: last shown day.", "DATE");
-    option("table", "growth --pdf: print the table page instead of the chart page.");
+    option("table", "growth, room --pdf: print the table page instead of the chart page.");
     option("low", "market: low target weight.", "W");
     option("high", "market: high target weight.", "W");
     option("regress-days", "market, phases: days of growth the lines are fitted to.", "N");
@@ -575,11 +650,18 @@ void declare(QCommandLineParser &parser)
     option("charts", "room: the shown charts, from temperature,water,visits.", "LIST");
     option("per-animal", "room: values per animal (daily charts only).");
     option("visit-data", "room: write \"VisitData.txt\" into this folder.", "FOLDER");
+    option("db", "animal-performance: the folder of the animal tables.", "FOLDER");
+    option("scale", "animal-performance: the animal's scale address (default: any).", "N");
+    option("animal", "animal-performance: the animal id.", "ID");
+    option("sections", "animal-performance: printed sections, from summary,daily,consumption,weight,flag-offtest "
+                       "(default: as last chosen in the window).", "LIST");
 }
 
 int run(const QCommandLineParser &parser, CliContext &ctx)
 {
     const QStringList args = parser.positionalArguments();
+    if (args.size() == 1 && args.first() == AnimalPerformance)
+        return animalPerformanceReport(parser, ctx);
     if (args.size() != 1 || !textReports().count(args.first())) {
         ctx.err << "pondra-cli report: name one analysis: " << kindNames().join(QStringLiteral(", ")) << '\n';
         return ExitCannotStart;

@@ -3,10 +3,13 @@
 #include "app/LocationRules.h"
 #include "common/DateFormat.h"
 #include "gui/Icons.h"
+#include "gui/UserDialogs.h"
 
 #include <QDragMoveEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 
 namespace pondra::gui {
 
@@ -174,8 +177,34 @@ TScaleList CollectScales(QTreeWidget &tree, QTreeWidgetItem *node, const TScaleL
 
 } // namespace LocationTree
 
+// Edits a node's name in a line as long as the name may be; the tree takes the name itself.
+class RenameDelegate : public QStyledItemDelegate {
+public:
+    // The longest scale description and location name the scale keeps.
+    static constexpr int DescriptionLength = 40;
+    static constexpr int LocationLength = 20;
+
+    explicit RenameDelegate(LocationTreeWidget *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setMaxLength(LocationTree::isScale(m_tree->currentItem()) ? DescriptionLength : LocationLength);
+        return editor;
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        m_tree->rename(m_tree->itemFromIndex(index), static_cast<QLineEdit *>(editor)->text().trimmed());
+    }
+
+private:
+    LocationTreeWidget *m_tree;
+};
+
 LocationTreeWidget::LocationTreeWidget(QWidget *parent) : QTreeWidget(parent)
 {
+    setEditTriggers(QAbstractItemView::NoEditTriggers); // F2 only, see keyPressEvent
+    setItemDelegateForColumn(0, new RenameDelegate(this));
     setColumnCount(5);
     setHeaderLabels(app::treeHeaders());
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -191,6 +220,42 @@ LocationTreeWidget::LocationTreeWidget(QWidget *parent) : QTreeWidget(parent)
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 5; ++c)
         header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
+bool LocationTreeWidget::renameCurrent()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!LocationTree::isScale(node) && !LocationTree::isLocation(node))
+        return false;
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    editItem(node, 0);
+    return true;
+}
+
+void LocationTreeWidget::rename(QTreeWidgetItem *node, const QString &name)
+{
+    const QString previous = node ? node->text(0) : QString();
+    if (!node || name.isEmpty() || name == previous)
+        return;
+    // Two scales of one description in one place would show as one node.
+    if (LocationTree::isScale(node)) {
+        QTreeWidgetItem *parent = node->parent();
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            if (LocationTree::isScale(parent->child(i)) && parent->child(i)->text(0) == name) {
+                dialogs().error(this, tr("A scale named \"%1\" already stands here.").arg(name));
+                return;
+            }
+    }
+    node->setText(0, name);
+    emit nodeRenamed(node, previous);
+}
+
+void LocationTreeWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && state() != EditingState
+        && renameCurrent())
+        return;
+    QTreeWidget::keyPressEvent(event);
 }
 
 bool LocationTreeWidget::canDrop(const QTreeWidgetItem *dragged, const QTreeWidgetItem *target)

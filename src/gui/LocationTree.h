@@ -45,12 +45,16 @@ TScaleList CollectScales(QTreeWidget &tree, QTreeWidgetItem *node, const TScaleL
 
 } // namespace LocationTree
 
-// The main window's tree: five columns, several nodes selectable, whole rows selected, and nodes
-// dragged onto location nodes.
+// The main window's tree: five columns, several nodes selectable, whole rows selected, nodes
+// dragged onto location nodes, and a scale's description or a location's name renamed with F2
+// (Escape or an empty name leaves the node as it was).
 class LocationTreeWidget : public QTreeWidget {
     Q_OBJECT
 public:
     explicit LocationTreeWidget(QWidget *parent = nullptr);
+
+    // Opens the name of the current scale or location node for editing; false for other nodes.
+    bool renameCurrent();
 
     // A node may be dropped on a location node that is neither itself nor below it.
     static bool canDrop(const QTreeWidgetItem *dragged, const QTreeWidgetItem *target);
@@ -60,13 +64,18 @@ public:
 signals:
     // A node was moved by drag and drop; the scales below it take their new location.
     void nodeMoved(QTreeWidgetItem *node);
+    // A node took a new name (its text already holds it; `previous` is the name it had).
+    void nodeRenamed(QTreeWidgetItem *node, const QString &previous);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    friend class RenameDelegate;
+    void rename(QTreeWidgetItem *node, const QString &name);
     QTreeWidgetItem *dropTarget(const QDropEvent *event) const;
 };
 

@@ -347,6 +347,7 @@ void TMainFrm::connectCommands()
         connect(m_actions[i], &QAction::triggered, this, [this, i] { runCommand(Command(i)); });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &TMainFrm::UpdateMenus);
     connect(m_tree, &LocationTreeWidget::nodeMoved, this, &TMainFrm::nodeMoved);
+    connect(m_tree, &LocationTreeWidget::nodeRenamed, this, &TMainFrm::nodeRenamed);
 }
 
 void TMainFrm::connectSession()
@@ -736,6 +737,24 @@ void TMainFrm::nodeMoved(QTreeWidgetItem *node)
     try {
         m_session->moveScales(moves);
     } catch (const Error &e) {
+        showError(e.message());
+    }
+    UpdateMenus();
+}
+
+void TMainFrm::nodeRenamed(QTreeWidgetItem *node, const QString &previous)
+{
+    if (!LocationTree::isScale(node)) {
+        nodeMoved(node); // the scales below take the location's new name
+        return;
+    }
+    const QScopedValueRollback treeIsCurrent(m_treeIsCurrent, true);
+    const QString description = node->text(0);
+    try {
+        m_session->editScale(state().scales.at(LocationTree::scaleIndex(node)).Number,
+                             [&description](TScale &scale) { scale.Description = description; });
+    } catch (const Error &e) {
+        node->setText(0, previous);
         showError(e.message());
     }
     UpdateMenus();

@@ -103,6 +103,7 @@ private:
     void newScale();
     void deleteNode();
     void nodeMoved(QTreeWidgetItem *node);
+    void nodeRenamed(QTreeWidgetItem *node, const QString &previous);
     void showOptions();
     void showHelp(bool index);
     void showAbout();

@@ -193,7 +193,7 @@ TEST_F(AnimalTest, EventQueriesFilterByDayEditTheWeightAndDeleteOneVisit)
     setEventWeight(db, key, 50.0, 2.2);
     EXPECT_DOUBLE_EQ(loggedEvents(db, {1, QStringLiteral("5"), day}).at(0).pigWeight, 500.0 / 2.2);
     const QStringList daily = dailyRows(db);
-    deleteEvent(db, key);
+    deleteEvents(db, {key});
     EXPECT_TRUE(loggedEvents(db, {1, QStringLiteral("5"), day}).isEmpty());
     EXPECT_EQ(loggedEvents(db, {}).size(), 3);
     EXPECT_EQ(dailyRows(db), daily);

@@ -1,4 +1,8 @@
 #include "AnimalFixture.h"
+#include "animals/Performance.h"
+#include "animals/TestControl.h"
+
+#include "../reports/PdfText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -100,6 +104,56 @@ TEST_F(AnimalsCliTest, FailuresNameTheTableOrFolderAndExitNonZero)
         EXPECT_NE(result.exitCode, 0) << c.args.join(' ').toStdString();
         EXPECT_TRUE((result.err + result.out).contains(c.message)) << (result.err + result.out).toStdString();
     }
+}
+
+// The animal performance report prints one animal's chosen sections, as the window's Print does.
+TEST_F(AnimalsCliTest, ReportPrintsAnAnimalsPerformanceWithTheChosenSections)
+{
+    {
+        AnimalDatabase db;
+        db.SetAnimalDataPath(dir.path(), true);
+        const QDate first(2024, 3, 1);
+        postTagRow(db, std::nullopt, {3, QStringLiteral("4242"), QStringLiteral("Crafted"), first, {}, {}});
+        for (const auto &[offset, weight] : QList<QPair<int, int>>{{0, 1000}, {2, 1040}, {5, 1100}})
+            saveDailyRow(db, std::nullopt, {3, QStringLiteral("Crafted"), QStringLiteral("4242"), first.addDays(offset), 0, 4,
+                                            900, weight, 1});
+    }
+    auto report = [&](const QString &sections, const QString &pdf, const QString &animal = QStringLiteral("Crafted")) {
+        return runProgram(QStringLiteral("pondra-cli"),
+                          {QStringLiteral("report"), QStringLiteral("animal-performance"), QStringLiteral("--db"), dir.path(),
+                           QStringLiteral("--scale"), QStringLiteral("3"), QStringLiteral("--animal"), animal,
+                           QStringLiteral("--weight-units"), QStringLiteral("kgs"), QStringLiteral("--sections"), sections,
+                           QStringLiteral("--pdf"), path(pdf)});
+    };
+    // The charts are the report's only pictures.
+    auto pictures = [&](const QString &pdf) {
+        return runPoppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path(pdf)}).count(QStringLiteral(" image "));
+    };
+
+    const ProcessResult all = report(QStringLiteral("summary,daily,consumption,weight"), QStringLiteral("all.pdf"));
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.out.contains("Wrote")) << all.out.toStdString();
+    const QString text = pdfText(path(QStringLiteral("all.pdf")));
+    for (const char *expected : {"Animal: Crafted", "Feeder: 3", "Total Consumed:", "Days On Test:", "6", "Avg Daily Gain:",
+                                 "1.667", "Occupancy", "110.0"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(pictures(QStringLiteral("all.pdf")), 2);
+
+    ASSERT_EQ(report(QStringLiteral("daily"), QStringLiteral("daily.pdf")).exitCode, 0);
+    const QString daily = pdfText(path(QStringLiteral("daily.pdf")));
+    EXPECT_FALSE(daily.contains(QLatin1String("Total Consumed:"))) << daily.toStdString();
+    EXPECT_TRUE(daily.contains(QLatin1String("Visits")));
+    EXPECT_EQ(pictures(QStringLiteral("daily.pdf")), 0);
+    ASSERT_EQ(report(QStringLiteral("weight"), QStringLiteral("weight.pdf")).exitCode, 0);
+    EXPECT_EQ(pictures(QStringLiteral("weight.pdf")), 1);
+
+    const ProcessResult unknown = report(QStringLiteral("summary"), QStringLiteral("x.pdf"), QStringLiteral("Nobody"));
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.err.contains("\"Nobody\"")) << unknown.err.toStdString();
+    const ProcessResult badSection = report(QStringLiteral("summary,pie"), QStringLiteral("x.pdf"));
+    EXPECT_NE(badSection.exitCode, 0);
+    EXPECT_TRUE(badSection.err.contains("--sections")) << badSection.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.pdf"))));
 }
 
 } // namespace pondra::test

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace pondra;
@@ -128,6 +131,31 @@ TEST(Connection, ReadScaleInfoOn22xAnd21xScalesSharingALine)
 
     EXPECT_FALSE(manager.ReadScaleInfo(list[2], &live));
     EXPECT_FALSE(live.CommsOk);
+
+    // A worker reads with the handle taken on the manager's thread; the manager itself refuses
+    // a call from the worker instead of racing the owner over the list and the link.
+    const ScaleHandle handle = manager.scaleHandle(list[0]);
+    TScale worked = list[0];
+    worked.ScaleConfig = {};
+    bool readOk = false;
+    QStringList refused;
+    std::thread worker([&] {
+        readOk = ReadScaleInfo(handle, worked);
+        for (const auto &call : {std::function<void()>([&] { manager.ReadScaleInfo(worked); }),
+                                 std::function<void()>([&] { manager.WriteScaleSettings(0); }),
+                                 std::function<void()>([&] { manager.DisconnectScale(); })}) {
+            try {
+                call();
+            } catch (const std::logic_error &e) {
+                refused << QString::fromUtf8(e.what());
+            }
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(readOk);
+    EXPECT_EQ(worked.ScaleConfig, list[0].ScaleConfig);
+    EXPECT_EQ(refused.size(), 3);
+    EXPECT_TRUE(list.link().Connected);
 
     manager.DisconnectScale();
     EXPECT_FALSE(QFile::exists(suspend));

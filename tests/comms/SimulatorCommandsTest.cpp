@@ -91,11 +91,16 @@ TEST_F(SimulatorCommands, ReadsDecodeTheScaleState)
     EXPECT_EQ(GetStateInfo(l, 1).Tag, held.Head.Tag);
     const TFeederInfo info = GetFeederInfo(l, 1);
     EXPECT_EQ(info.Address, 1);
-    EXPECT_EQ(info.NumberEvents, s1.events().size());
+    // The log's visits and, within this test's few seconds, at most the one that left since.
+    EXPECT_GE(info.NumberEvents, s1.events().size());
+    EXPECT_LE(info.NumberEvents, s1.events().size() + 1);
     const TVisitRecord visit = ReadRecord(l, 1);
     EXPECT_EQ(visit.Tag, s1.visitRecord(visit.EntryTime + 1).Tag);
     EXPECT_EQ(visit.Tag.length(), 15);
-    EXPECT_EQ(GetStatus(l, 1).Value, quint32(s1.events().size()));
+    // The platform's state and the entry second of the visit on it (or of the last one).
+    const TStatusValue platform = GetStatus(l, 1);
+    EXPECT_EQ(s1.status(platform.Value + 1).EntryTime, platform.Value);
+    EXPECT_LE(platform.Status, 2);
 
     // The older scale: a 29-byte block with the defaults filled in, no room data.
     TScaleConfig older;

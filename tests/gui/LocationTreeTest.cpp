@@ -1,7 +1,12 @@
 #include "GuiTestSupport.h"
 #include "gui/LocationTree.h"
+#include "gui/MainFrm.h"
+#include "model/IniFile.h"
+#include "session/FarmSession.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,4 +171,64 @@ TEST(LocationTreeTest, DropEventOnAScaleNodeChangesNothing)
     EXPECT_EQ(penA->parent()->text(0), QStringLiteral("Barn 2"));
     EXPECT_EQ(LocationTree::ancestorTexts(find(tree, QStringLiteral("A1"))),
               QStringList({"Farm", "Barn 2", "Pen A"}));
+}
+
+namespace {
+
+// F2 on the current node, `typed` into the editor, then `key` (Return keeps, Escape cancels).
+// Returns the editor's length limit.
+int renameWithF2(TMainFrm &frm, const QString &node, const QString &typed, Qt::Key key)
+{
+    LocationTreeWidget &tree = frm.tree();
+    tree.setCurrentItem(find(tree, node));
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *open : tree.viewport()->findChildren<QLineEdit *>())
+        if (open->isVisible())
+            editor = open;  // editors closed before are hidden until they are deleted
+    if (!editor)
+        return -1;
+    const int limit = editor->maxLength();
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, key);
+    QCoreApplication::processEvents();
+    return limit;
+}
+
+} // namespace
+
+TEST(LocationTreeTest, F2RenamesAScaleOrALocationAndEscapeLeavesItAsItWas)
+{
+    test::FarmFolder farm(QString(), 2);
+    test::ScriptedDialogs dialogs;
+    TMainFrm frm(farm.settings(), CommandLine{});
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    const auto stored = [&](int number, const char *key) {
+        return IniFile(farm.config()).readString(QStringLiteral("Scale %1").arg(number), QLatin1String(key));
+    };
+
+    // A scale: its description, saved in the configuration file at once.
+    EXPECT_EQ(renameWithF2(frm, QStringLiteral("Scale 1"), QStringLiteral("  Finisher East "), Qt::Key_Return), 40);
+    EXPECT_EQ(stored(1, "Description"), QStringLiteral("Finisher East"));
+    EXPECT_EQ(frm.state().scales.at(0).Description, QStringLiteral("Finisher East"));
+    ASSERT_TRUE(find(frm.tree(), QStringLiteral("Finisher East")));
+
+    // Escape, an empty name, and the description of a scale standing in the same place change nothing.
+    renameWithF2(frm, QStringLiteral("Finisher East"), QStringLiteral("Other"), Qt::Key_Escape);
+    renameWithF2(frm, QStringLiteral("Finisher East"), QStringLiteral("   "), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    frm.session().moveScales({{1, test::FarmFolder::penOf(1)}});
+    renameWithF2(frm, QStringLiteral("Finisher East"), QStringLiteral("Scale 2"), Qt::Key_Return);
+    EXPECT_EQ(dialogs.errors, QStringList({QStringLiteral("A scale named \"Scale 2\" already stands here.")}));
+    EXPECT_TRUE(find(frm.tree(), QStringLiteral("Finisher East")));
+    EXPECT_EQ(stored(1, "Description"), QStringLiteral("Finisher East"));
+
+    // A location: every scale below takes the new name; the limit is a location's.
+    EXPECT_EQ(renameWithF2(frm, QStringLiteral("Room"), QStringLiteral("Nursery"), Qt::Key_Return), 20);
+    EXPECT_EQ(stored(1, "Room"), QStringLiteral("Nursery"));
+    EXPECT_EQ(stored(2, "Room"), QStringLiteral("Nursery"));
+    EXPECT_EQ(stored(2, "Pen"), QStringLiteral("Pen 1"));
+    EXPECT_FALSE(find(frm.tree(), QStringLiteral("Room")));
 }

@@ -3,6 +3,7 @@
 #include "../comms/SimProcess.h"
 #include "GuiTestSupport.h"
 #include "comms/Activity.h"
+#include "comms/ConnectionManager.h"
 #include "comms/RemoteFunctions.h"
 #include "gui/framework/CommandRegistry.h"
 #include "gui/scale/ActivityWindow.h"
@@ -26,7 +27,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
+#include <QDateEdit>
+#include <QTableWidget>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -198,13 +203,20 @@ TEST_F(LiveScale, ActivityShowsTheVisitTheScaleChangedAndStopsWhenHidden)
     QLineEdit *tag = window->field("tag");
     ASSERT_TRUE(waitFor([&] { return tag->text() != QStringLiteral("000000000000000"); }));
     const QString first = entry->text();
+    // The feeder information and the status follow the same platform.
+    const ScaleHandle scale = session->connection().scaleHandle(session->scales().at(0));
+    const quint16 weighedBefore = scale.run(GetFeederInfo).NumberEvents;
+    const quint32 enteredBefore = scale.run(GetStatus).Value;
     // The next animal steps on within a few seconds: another visit between two polls.
     ASSERT_TRUE(waitFor([&] { return entry->text() != first; }));
     EXPECT_EQ(tag->text().length(), 15);
+    EXPECT_GT(scale.run(GetStatus).Value, enteredBefore);
+    // The animal on the platform then leaves and counts as weighed.
+    EXPECT_TRUE(waitFor([&] { return scale.run(GetFeederInfo).NumberEvents > weighedBefore; }, 6000));
 
     EXPECT_EQ(ActivityWindow::current(), window);
     CommandContext again{*session, nullptr, ScaleSelection({1}), 1};
-    (*CommandRegistry::instance().find(Command::Activity))(again);
+    (*CommandRegistry::instance().find(gui::Command::Activity))(again);
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Activity Form already displayed")});
     window->hide();
     EXPECT_FALSE(window->isPolling());
@@ -254,6 +266,36 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
     ASSERT_TRUE(waitFor([&] {
         return tool->frameLog().findItems(QStringLiteral("> 80 26 02 00 05 "), Qt::MatchContains).size() == 1;
     }));
+
+    // A mark animal added, then asked for by its index: its tag and range counts are filled in.
+    const QString markTag = QStringLiteral("982000123456789");
+    tool->markTag().setText(markTag);
+    tool->button(QStringLiteral("addMark"))->click();
+    settle(tool->exchange());
+    tool->markTag().clear();
+    tool->button(QStringLiteral("infoMark"))->click();
+    settle(tool->exchange());
+    EXPECT_EQ(tool->markTag().text(), markTag);
+    QStringList counts;
+    for (int i = 0; i < tool->markCounts().columnCount(); ++i)
+        counts << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(tool->markCounts().item(0, i)->text());
+    const int last = tool->output().count() - 2;  // a blank line follows each answer
+    EXPECT_EQ(tool->output().item(last - 4)->text(), QStringLiteral("Tag: ") + markTag);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tool->output().item(last - 3 + i)->text(), counts[i]);
+
+    // The clock pickers show now when the window activates and on a double click.
+    const QDate past(2001, 2, 3);
+    tool->clockDate().setDate(past);
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::setActiveWindow(tool);
+    QApplication::sendEvent(tool, &activation);
+    EXPECT_EQ(tool->clockDate().date(), QDate::currentDate());
+    tool->clockDate().setDate(past);
+    tool->clockTime().setTime(QTime(1, 2, 3));
+    QTest::mouseDClick(tool->clockDate().findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(tool->clockDate().date(), QDate::currentDate());
+    EXPECT_LT(std::abs(tool->clockTime().time().secsTo(QTime::currentTime())), 5);
 
     // The modem port takes the line from the protocol link, and gives it back.
     tool->modemPort().setChecked(true);

@@ -12,6 +12,7 @@
 #include "gui/scale/TransferStatus.h"
 #include "gui/controls/EditN.h"
 #include "model/IniFile.h"
+#include "settings/AppSettings.h"
 #include "session/FarmSession.h"
 #include "session/SessionTransfer.h"
 #include "transfer/TransferFiles.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -243,6 +245,48 @@ TEST(ScaleProperties, A219ScaleHasNoIdleAlertOrRfidPage)
     EXPECT_EQ(tabs, QStringList({"General", "Timing/Calibration", "Other", "Static Mode", "Weight Watcher"}));
     EXPECT_FALSE(field<QCheckBox>(window, SettingsPage::Other, "DynamicGateTrigger")->isEnabled());
     EXPECT_FALSE(field<QSpinBox>(window, SettingsPage::Other, "DynamicGateTriggerValue")->isEnabled());
+
+    // Only the current page shows; the others stay hidden under it, the left-out ones too.
+    window.show();
+    window.pages()->setCurrentIndex(1);
+    for (SettingsPage p : {SettingsPage::TimingCalibration, SettingsPage::Other, SettingsPage::IdleAlert,
+                           SettingsPage::MarketMode, SettingsPage::WeightWatcher, SettingsPage::RfidEvents})
+        EXPECT_EQ(page(window, p).isVisible(), p == SettingsPage::TimingCalibration) << int(p);
+
+    // Closing with the cable connected closes it without a question.
+    window.close();
+    EXPECT_FALSE(farm.session->scales().link().Connected);
+    EXPECT_EQ(dialogs.questionsAsked.size(), 1);  // only "connect now?"
+}
+
+TEST(ScaleProperties, ClosingOnAModemCallAsksWhetherToRemainConnected)
+{
+    test::SimProcess modem({QStringLiteral("--modem"), QStringLiteral("--scales"), QStringLiteral("1")});
+    SimFarm farm(QString(), 1);
+    farm.session->editScale(1, [](TScale &scale) {
+        scale.Connection.ConnectType = TScaleConnection::Modem;
+        scale.Connection.PhoneNumber = QStringLiteral("0123");
+    });
+    AppSettings settings = farm.session->settings();
+    settings.Modem = modem.device();
+    farm.session->applySettings(settings);
+    test::ScriptedDialogs dialogs;
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        ScalePropertiesWindow window(*farm.session, 1, nullptr);
+        if (!farm.session->scales().link().Connected) {  // Yes kept the call of the first round
+            dialogs.answers = {QMessageBox::Yes};
+            window.connectScale();
+            EXPECT_EQ(dialogs.questionsAsked, QStringList({QStringLiteral("This is a Modem connection.  Continue?")}));
+        }
+        ASSERT_TRUE(farm.session->scales().link().Connected);
+        EXPECT_EQ(farm.session->scales().link().ConnectType, TScaleConnection::Modem);
+        dialogs.questionsAsked.clear();
+        dialogs.answers = {answer};
+        window.close();
+        EXPECT_EQ(dialogs.questionsAsked,
+                  QStringList({QStringLiteral("You are presently connected to a scale.  Do you wish to remain connected?")}));
+        EXPECT_EQ(farm.session->scales().link().Connected, answer == QMessageBox::Yes);
+    }
 }
 
 TEST(ScaleProperties, PrintedPropertiesHoldEveryPagesCaptionsAndValues)
@@ -273,6 +317,11 @@ TEST(ScaleProperties, PrintedPropertiesHoldEveryPagesCaptionsAndValues)
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Scale Number: 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Site: ")));
+    // Every line prints the field's value beside its caption.
+    for (const auto &section : window.printedProperties().sections)
+        for (const auto &[caption, value] : section.lines)
+            EXPECT_TRUE(text.contains((caption + QLatin1Char(' ') + value).simplified()))
+                << (caption + QLatin1Char(' ') + value).toStdString();
 }
 
 TEST(ScaleProperties, StoredDayShowsItsSnapshotAndTimingHintsFollowTheField)
@@ -308,6 +357,44 @@ TEST(ScaleProperties, StoredDayShowsItsSnapshotAndTimingHintsFollowTheField)
     QFocusEvent focus(QEvent::FocusIn);
     QCoreApplication::sendEvent(weigh, &focus);
     EXPECT_EQ(window.hintLine()->text(), QStringLiteral("Maximum time allowed before weighing occurs after entrance gate closure"));
+}
+
+TEST(ScaleProperties, DebugModeShowsTheStoredDaysWeightProfile)
+{
+    test::FarmFolder farm(QString(), 1);
+    QSettings(farm.settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("WeightUnits"), QStringLiteral("lbs"));
+    test::ScriptedDialogs dialogs;
+    const auto profileTab = [](FarmSession &session) {
+        ScalePropertiesWindow window(session, 1, nullptr);
+        for (int i = 0; i < window.pages()->count(); ++i)
+            if (window.pages()->tabText(i) == QStringLiteral("Profile Data"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(profileTab(*std::make_unique<FarmSession>(farm.settings(), CommandLine{})));
+
+    FarmSession session(farm.settings(), CommandLine::parse({QStringLiteral("99")}));
+    session.start();
+    session.editRecords([](TScaleRecords &records) {
+        TScaleRecord day = test::dayRecord(1, 45000, QStringLiteral("Scale 1"), test::FarmFolder::penOf(1));
+        day.ScaleProfileInfo.PenQuartile0[0] = 1000;
+        day.ScaleProfileInfo.PenQuartile2[0] = 455;
+        day.ScaleProfileInfo.PenADG1[6] = -5;
+        day.ScaleProfileInfo.PenTrend2[6] = -3;
+        records.append(day);
+        return true;
+    });
+    EXPECT_TRUE(profileTab(session));
+    ScalePropertiesWindow window(session, 1, nullptr);
+    window.dataSelection()->setCurrentRow(1);
+    const QStringList lines = window.profilePage()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1 + 3 * 7);
+    EXPECT_EQ(lines[0], QStringLiteral("GetScaleProfileInfo"));
+    // Quartiles and gains are weights in the PC's pounds; trends stay counts.
+    EXPECT_EQ(lines[1], QStringLiteral("PenQuartile[0] - 220.00 0.00 100.10"));
+    EXPECT_EQ(lines[19], QStringLiteral("PenQuartile[6] - 0.00 0.00 0.00"));
+    EXPECT_EQ(lines[20], QStringLiteral("PenADG[6] - 0.00 -1.10 0.00"));
+    EXPECT_EQ(lines[21], QStringLiteral("PenTrend[6] - 0 0 -3"));
 }
 
 TEST(ScaleListEditor, WalksTheScalesRefusesATakenNumberAndAppliesOnlyChanges)

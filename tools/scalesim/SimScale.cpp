@@ -50,7 +50,8 @@ qint64 scaleSeconds(const QDateTime &localTime)
 }
 
 SimScale::SimScale(quint8 address, const QString &version, int pen, int pens, quint32 seed, const QDateTime &now)
-    : m_address(address), m_seed(seed), m_version(version), m_versionNum(VersionNumber(version)), m_created(now)
+    : m_address(address), m_seed(seed), m_version(version), m_versionNum(VersionNumber(version)), m_created(now),
+      m_liveSince(scaleSeconds(now))
 {
     const double today = DayNumber::fromDate(now.date());
     QList<demo::DemoPen> farm = demo::demoPens(std::max(pens, pen), seed, today - PensFilledDaysAgo);
@@ -425,6 +426,16 @@ SimScale::LiveVisit SimScale::liveVisit(qint64 now) const
     return v;
 }
 
+qint64 SimScale::visitsLeftBy(qint64 now) const
+{
+    // Each cycle's animal has left before the next cycle begins.
+    const qint64 cycle = now / m_visitSeconds;
+    const LiveVisit last = visitOfCycle(cycle);
+    return cycle + (now >= last.entry + last.duration ? 1 : 0);
+}
+
+int SimScale::finishedVisits(qint64 now) const { return int(std::max<qint64>(visitsLeftBy(now) - visitsLeftBy(m_liveSince), 0)); }
+
 TStatusHead SimScale::statusHead(const LiveVisit &visit) const
 {
     TStatusHead head;
@@ -597,7 +608,11 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
     case Command::FixedWeight: return Blocks::encodeFixedWeight(m_fixed);
     case Command::SetFixed: m_fixed = Blocks::decodeFixedWeight(in); return QByteArray();
     case Command::SortGroupTotals: return Blocks::encodeCountInfo(m_counts);
-    case Command::Status: return BlockWriter().u8(0).u32(quint32(m_events.size() - m_eventPtr)).data();
+    case Command::Status: {
+        // What the platform is doing now, and since when: its state and the visit's entry second.
+        const TScaleStatus live = status();
+        return BlockWriter().u8(live.Head.CurrentState).u32(live.EntryTime).data();
+    }
     case Command::WwWeight: return Blocks::encodeWwWeight(m_ww);
     case Command::SetWw: m_ww = Blocks::decodeWwWeight(in); return QByteArray();
     case Command::ResetSort: setFunction(17, 0); return QByteArray();
@@ -645,9 +660,11 @@ std::optional<QByteArray> SimScale::handle(quint8 command, const QByteArray &pay
     }
     case Command::Function: return functionReply(payload);
     case Command::FeederInfo: {
+        // The events count every animal the platform has weighed, also those that left it since
+        // the simulator started; the log numbers are the log's own.
         const int unsent = int(m_events.size()) - m_eventPtr;
         return BlockWriter()
-            .u8(m_address).u16(m_events.size()).u16(0).u16(m_errors.size())
+            .u8(m_address).u16(m_events.size() + finishedVisits(clockSeconds())).u16(0).u16(m_errors.size())
             .u16(unsent).u16(m_eventPtr).u8(0).u8(0).u8(m_errors.size() - m_errorPtr).u8(m_errorPtr)
             .u16(m_marks.size()).u16(0)
             .data();

@@ -76,6 +76,8 @@ public:
     // The visit in progress, or the last one when the platform is empty.
     TVisitRecord visitRecord(qint64 now) const;
     qint64 clockSeconds() const;
+    // The visits that have left the platform since the simulator started, up to second `now`.
+    int finishedVisits(qint64 now) const;
     // Animals walk on and off the platform: one every `seconds` (at least 2).
     void setVisitSeconds(int seconds) { m_visitSeconds = std::max(seconds, 2); }
     static constexpr int DefaultVisitSeconds = 20;
@@ -98,6 +100,7 @@ private:
         static constexpr int SteadyAfter = 3;
     };
     LiveVisit liveVisit(qint64 now) const;
+    qint64 visitsLeftBy(qint64 now) const;
     LiveVisit visitOfCycle(qint64 cycle) const;
     struct Binding {
         std::function<quint16()> get;
@@ -137,6 +140,7 @@ private:
     SlotArray m_emptyTable;
     qint64 m_clockOffset = 0;
     QDateTime m_created;
+    qint64 m_liveSince = 0;  // the scale clock's second when the simulator started
     QList<TEventRecord> m_events;
     int m_eventPtr = 0;
     int m_eventSentEnd = 0;

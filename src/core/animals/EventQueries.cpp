@@ -57,9 +57,13 @@ void setEventWeight(AnimalDatabase &db, const VisitKey &key, double displayWeigh
             QVariantList{displayWeight * 10.0 / conv} + keyValues(key), Events);
 }
 
-void deleteEvent(AnimalDatabase &db, const VisitKey &key)
+void deleteEvents(AnimalDatabase &db, const QList<VisitKey> &keys)
 {
-    db.exec(QStringLiteral("DELETE FROM EventLog") + OfVisit, keyValues(key), Events);
+    WriteTransaction transaction(db);
+    QSqlQuery query = db.prepare(QStringLiteral("DELETE FROM EventLog") + OfVisit);
+    for (const VisitKey &key : keys)
+        db.run(query, keyValues(key), Events);
+    transaction.commit();
 }
 
 } // namespace pondra

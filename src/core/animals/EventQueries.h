@@ -29,7 +29,7 @@ QList<int> eventScales(const AnimalDatabase &db);
 // Sets the visit's animal weight (display weight × 10 ÷ `conv`, not rounded); the visit is
 // found by its scale, tag and entry time.
 void setEventWeight(AnimalDatabase &db, const VisitKey &key, double displayWeight, double conv);
-// Deletes the visit; its daily row stays as it was.
-void deleteEvent(AnimalDatabase &db, const VisitKey &key);
+// Deletes the visits, all or none; their daily rows stay as they were.
+void deleteEvents(AnimalDatabase &db, const QList<VisitKey> &keys);
 
 } // namespace pondra

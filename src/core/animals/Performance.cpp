@@ -24,7 +24,7 @@ const QString OfAnimal = QStringLiteral(" WHERE feeder = ? AND animal = ?");
 
 QList<AnimalId> performanceAnimals(const AnimalDatabase &db, int feeder)
 {
-    QString sql = QStringLiteral("SELECT feeder, tag, animal, ontest FROM TagTable "
+    QString sql = QStringLiteral("SELECT feeder, tag, animal, ontest, offtest FROM TagTable "
                                  "WHERE animal IS NOT NULL AND animal <> '' AND tag <> ? AND tag <> ?");
     QVariantList values{ZeroTag, ShortZeroTag};
     if (feeder > 0) {
@@ -35,7 +35,7 @@ QList<AnimalId> performanceAnimals(const AnimalDatabase &db, int feeder)
     QList<AnimalId> animals;
     while (query.next())
         animals << AnimalId{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                            dateOf(query.value(3))};
+                            dateOf(query.value(3)), dateOf(query.value(4))};
     return animals;
 }
 

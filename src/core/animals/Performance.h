@@ -31,6 +31,7 @@ struct AnimalId {
     QString tag;
     QString animal;
     QDate onTest;
+    QDate offTest;  // invalid: open-ended
 };
 
 // The animals of scale `feeder` (all scales for 0), by scale and animal id.

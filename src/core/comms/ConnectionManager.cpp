@@ -30,8 +30,14 @@ void resume(const QString &folder) { QFile::remove(suspendFile(folder)); }
 } // namespace SiblingHandoff
 
 ConnectionManager::ConnectionManager(TScaleList &list, CommsSettings settings, Questions *questions)
-    : m_list(list), m_settings(std::move(settings)), m_questions(questions)
+    : m_list(list), m_owner(QThread::currentThread()), m_settings(std::move(settings)), m_questions(questions)
 {
+}
+
+void ConnectionManager::checkThread() const
+{
+    if (QThread::currentThread() != m_owner)
+        throw std::logic_error("ConnectionManager used off the thread that owns it");
 }
 
 ConnectionManager::~ConnectionManager()
@@ -60,6 +66,7 @@ void ConnectionManager::followListState()
 
 bool ConnectionManager::ConnectScale(const TScaleConnection &connection)
 {
+    checkThread();
     if (connection.ConnectType == TScaleConnection::None || m_settings.workOffline)
         return false;
     if (m_list.link().Connected) {
@@ -91,6 +98,7 @@ bool ConnectionManager::ConnectScale(const TScaleConnection &connection)
 
 void ConnectionManager::DisconnectScale()
 {
+    checkThread();
     TLinkState &state = m_list.link();
     if (m_link) {
         m_link->CloseLink();
@@ -112,41 +120,66 @@ ScaleHandle ConnectionManager::scaleHandle(const TScale &scale) const
     return ScaleHandle(*m_link, scale.Address, scale.VersionNum);
 }
 
-bool ConnectionManager::ReadScaleInfo(TScale &scale, TScaleLiveInfo *live)
+bool ReadScaleInfo(const ScaleHandle &handle, TScale &scale, TScaleLiveInfo *live)
 {
-    if (!scale.Connection.Connected)
-        return true;
     TScaleLiveInfo ignored;
     TScaleLiveInfo &info = live ? *live : ignored;
-    const quint8 address = scale.Address;
     // Every attempt leaves the communications flag telling how the last exchange went.
-    const auto step = [&](const std::function<void(TSorvikComms &)> &read) {
+    const auto step = [&](const std::function<void()> &read) {
         return Attempt([&] {
             info.CommsOk = false;
-            if (!m_link)
-                throw EComm(CommsText::failure());
-            read(*m_link);
+            read();
             info.CommsOk = true;
         });
     };
-    const bool version = step([&](TSorvikComms &link) {
-        scale.Version = GetVersion(link, address);
+    const bool version = step([&] {
+        scale.Version = handle.run(GetVersion);
         scale.VersionNum = VersionNumber(scale.Version);
     });
     if (!version)
         return false;
-    info.StatusRead = step([&](TSorvikComms &link) {
-        info.Status = GetScaleStatus(link, address);
+    info.StatusRead = step([&] {
+        info.Status = handle.run(GetScaleStatus);
         scale.LastStatus = info.Status.Head.Feederstate;
     });
-    return step([&](TSorvikComms &link) { GetScaleConfiguration(link, address, scale.ScaleConfig); })
-        && step([&](TSorvikComms &link) { scale.ScaleCal = ReadChannel(link, address, 1); })
-        && step([&](TSorvikComms &link) { scale.ScaleFixSetup = GetFixedWeight(link, address); })
-        && step([&](TSorvikComms &link) { scale.WWWeightSetup = GetwwWeight(link, address); });
+    return step([&] { handle.run(GetScaleConfiguration, scale.ScaleConfig); })
+        && step([&] { scale.ScaleCal = handle.run(ReadChannel, 1); })
+        && step([&] { scale.ScaleFixSetup = handle.run(GetFixedWeight); })
+        && step([&] { scale.WWWeightSetup = handle.run(GetwwWeight); });
+}
+
+void WriteScaleSettings(const ScaleHandle &handle, const TScale &scale)
+{
+    try {
+        handle.run(SetScaleConfiguration, scale.ScaleConfig);
+        if (scale.VersionNum == 221 || scale.VersionNum == 222) {
+            handle.run(AccessFunction, quint8(Function::DynamicTriggerValue), scale.ScaleConfig.DynamicGateTriggerValue);
+            handle.run(AccessFunction, quint8(Function::UpperMaxIdleTime), scale.ScaleConfig.UpperMaxIdleTime);
+        }
+        TScaleCal cal = scale.ScaleCal;
+        cal.Channel = 1;
+        handle.run(WriteChannel, cal);
+    } catch (const std::exception &) {
+        // The outcome shows in the caller's later reads.
+    }
+}
+
+bool ConnectionManager::ReadScaleInfo(TScale &scale, TScaleLiveInfo *live)
+{
+    checkThread();
+    if (!scale.Connection.Connected)
+        return true;
+    if (!m_link) {
+        if (live)
+            live->CommsOk = false;
+        return false;
+    }
+    return pondra::ReadScaleInfo(scaleHandle(scale), scale, live);
 }
 
 void ConnectionManager::WriteScaleSettings(int index)
 {
+    checkThread();
     if (index < 0 || index >= m_list.count())
         return;
     const TScale &scale = m_list[index];
@@ -159,20 +192,7 @@ void ConnectionManager::WriteScaleSettings(int index)
         if (!isCurrent(scale.Connection))
             return;
     }
-    const TScale &target = m_list[index];
-    try {
-        SetScaleConfiguration(*m_link, target.Address, target.ScaleConfig);
-        if (target.VersionNum == 221 || target.VersionNum == 222) {
-            AccessFunction(*m_link, target.Address, Function::DynamicTriggerValue,
-                           target.ScaleConfig.DynamicGateTriggerValue);
-            AccessFunction(*m_link, target.Address, Function::UpperMaxIdleTime, target.ScaleConfig.UpperMaxIdleTime);
-        }
-        TScaleCal cal = target.ScaleCal;
-        cal.Channel = 1;
-        WriteChannel(*m_link, target.Address, cal);
-    } catch (const std::exception &) {
-        // The outcome shows in the caller's later reads.
-    }
+    pondra::WriteScaleSettings(scaleHandle(m_list[index]), m_list[index]);
 }
 
 } // namespace pondra

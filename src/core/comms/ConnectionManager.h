@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QThread;
+
 namespace pondra {
 
 class Questions;
@@ -38,9 +40,18 @@ struct TScaleLiveInfo {
     TScaleStatus Status;
 };
 
+// Reads version, status, configuration, calibration and sort setups of the scale behind
+// `handle` into `scale` (CommsAttempts a step); true when all but the status succeeded. Needs
+// only the handle, so a window's worker thread reads with the handle its owner took.
+bool ReadScaleInfo(const ScaleHandle &handle, TScale &scale, TScaleLiveInfo *live = nullptr);
+// Writes the configuration (with the function writes of 221 and 222) and the channel-1
+// calibration of `scale` through `handle`; a failure ends it silently.
+void WriteScaleSettings(const ScaleHandle &handle, const TScale &scale);
+
 // The single current connection of a scale list and the compound steps every scale window uses.
-// Calls must not overlap (one caller, or the owner's own lock); the exchanges themselves run
-// on the link's thread.
+// It belongs to the thread that made it: connecting, disconnecting, reading and writing from
+// any other thread throws std::logic_error (a worker takes a ScaleHandle on the owner's thread,
+// or makes a manager of its own as the transfer does). The exchanges run on the link's thread.
 class ConnectionManager {
 public:
     ConnectionManager(TScaleList &list, CommsSettings settings, Questions *questions = nullptr);
@@ -70,8 +81,10 @@ private:
     void followListState();
     void stateChanged() const;
     bool isCurrent(const TScaleConnection &connection) const;
+    void checkThread() const;
 
     TScaleList &m_list;
+    const QThread *m_owner;
     CommsSettings m_settings;
     Questions *m_questions;
     std::unique_ptr<TSorvikComms> m_link;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "model/ScaleRecord.h"
 #include "model/ScaleSettingsTable.h"
 
 #include <QDateTime>
+#include <QStringList>
+
+#include <optional>
 
 namespace pondra {
 
@@ -20,6 +24,11 @@ void linkSavedSettings(ScaleSettingGroups &groups);
 
 // Whether the scale's clock is off by more than nine minutes (both read as whole minutes).
 bool clockNeedsReset(const QDateTime &scaleClock, const QDateTime &pcClock);
+
+// A day's weight profile as lines: "GetScaleProfileInfo", then for rows 0..6 the pen quartile,
+// pen ADG and pen trend triples. With a weight factor the quartiles and ADGs are shown as weights
+// in the PC's unit (stored tenths x factor / 10, two decimals); without, as the stored numbers.
+QStringList profileLines(const TScaleProfileInfo &profile, std::optional<double> weightFactor = std::nullopt);
 
 } // namespace ScaleProperties
 } // namespace pondra

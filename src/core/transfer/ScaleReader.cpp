@@ -1,10 +1,13 @@
 #include "transfer/ScaleReader.h"
 
+#include "model/ScaleProperties.h"
+
 #include "comms/Commands.h"
 #include "comms/CommsError.h"
 #include "comms/ConnectionManager.h"
 #include "common/Units.h"
 #include "model/Scale.h"
+#include "model/ScaleProperties.h"
 #include "transfer/DebugList.h"
 
 #include <QCoreApplication>
@@ -76,15 +79,8 @@ void debugCounts(DebugList &debug, const TScaleCountInfo &c)
 
 void debugProfile(DebugList &debug, const TScaleProfileInfo &p)
 {
-    debug.add(QStringLiteral("GetScaleProfileInfo"));
-    const auto row = [&](const char *name, int i, qint64 a, qint64 b, qint64 c) {
-        debug.add(QStringLiteral("%1[%2] - %3 %4 %5").arg(QLatin1String(name)).arg(i).arg(a).arg(b).arg(c));
-    };
-    for (int i = 0; i < TScaleProfileInfo::Rows; ++i) {
-        row("PenQuartile", i, p.PenQuartile0[i], p.PenQuartile1[i], p.PenQuartile2[i]);
-        row("PenADG", i, p.PenADG0[i], p.PenADG1[i], p.PenADG2[i]);
-        row("PenTrend", i, p.PenTrend0[i], p.PenTrend1[i], p.PenTrend2[i]);
-    }
+    for (const QString &line : ScaleProperties::profileLines(p))
+        debug.add(line);
 }
 
 // The record's curve and the failure line of a room-data command.

@@ -184,21 +184,20 @@ void InventoryWindow::updateScale()
 void InventoryWindow::exchange(const QString &title, bool connectFirst, quint16 sent)
 {
     const TScale scale = scales().at(0);
-    ConnectionManager &connection = session().connection();
+    // The connection belongs to this thread: connect here, the worker only exchanges. An
+    // attempt that ends without a link is repeated; one that fails counts.
+    QString failure;
+    for (int attempt = 0; connectFirst && attempt < ConnectAttempts && !session().connection().link(); ++attempt)
+        failure = session().connectScale(scale.Number);
+    const std::optional<ScaleHandle> handle =
+        session().connection().link() ? std::optional(session().connection().scaleHandle(scale)) : std::nullopt;
     auto value = std::make_shared<int>(-1);
     m_jobBar->run(title,
-                  [scale, &connection, value, connectFirst, sent](Progress &) {
-                      // An attempt that ends without a link is repeated; one that fails counts.
-                      for (int attempt = 0; connectFirst && attempt < ConnectAttempts && !connection.link(); ++attempt) {
-                          try {
-                              connection.ConnectScale(scale.Connection);
-                          } catch (const Error &) {
-                              if (attempt + 1 == ConnectAttempts)
-                                  throw;
-                          }
-                      }
-                      if (connection.link())
-                          *value = connection.scaleHandle(scale).retried(AccessFunction, quint8(Function::Inventory), sent);
+                  [handle, value, failure, sent](Progress &) {
+                      if (!handle && !failure.isEmpty())
+                          throw Error(failure);
+                      if (handle)
+                          *value = handle->retried(AccessFunction, quint8(Function::Inventory), sent);
                   },
                   [this, value](const QString &error) {
                       if (!error.isEmpty())

@@ -126,6 +126,26 @@ QList<int> AnimalList::shownRows() const
     return rows;
 }
 
+QList<int> AnimalList::selectedRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < m_proxy->rowCount(); ++i)
+        if (m_view->selectionModel()->isRowSelected(i, {}))
+            rows << m_proxy->mapToSource(m_proxy->index(i, 0)).row();
+    return rows;
+}
+
+void AnimalList::selectRows(const QList<int> &modelRows)
+{
+    QItemSelection selection;
+    for (int row : modelRows) {
+        const QModelIndex index = m_proxy->mapFromSource(m_model->index(row, 0));
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void AnimalList::sortBy(int column, Qt::SortOrder order) { m_view->sortByColumn(column, order); }
 
 } // namespace pondra::gui

@@ -57,6 +57,9 @@ public:
     void setCurrentRow(int modelRow);
     // The model rows shown, in the order shown.
     QList<int> shownRows() const;
+    // The model rows selected, in the order shown.
+    QList<int> selectedRows() const;
+    void selectRows(const QList<int> &modelRows);
     void sortBy(int column, Qt::SortOrder order);
 
 signals:

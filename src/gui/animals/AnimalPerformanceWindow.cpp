@@ -4,9 +4,12 @@
 #include "common/Error.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
+#include "gui/analysis/GrowthWindow.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
+#include "gui/animals/FindAnimalDialog.h"
 #include "gui/animals/PerformancePrintDialog.h"
+#include "gui/animals/PerformanceView.h"
 #include "gui/framework/ChartHost.h"
 #include "session/FarmSession.h"
 
@@ -23,6 +26,7 @@
 #include <QPrinter>
 #include <qcustomplot.h>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -37,18 +41,7 @@ namespace {
 
 QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
 
-// Seconds as hours:minutes:seconds, the hours unbounded.
-QString occupancyText(double seconds)
-{
-    const qint64 s = qRound64(seconds);
-    return QString::asprintf("%3lld:%2.2lld:%2.2lld", s / 3600, s / 60 % 60, s % 60).trimmed();
-}
-
-// The time of day a day's occupancy would reach from midnight, as the daily list shows it.
-QString dailyOccupancy(double seconds) { return QTime(0, 0).addSecs(int(seconds) % DayNumber::SecondsPerDay).toString(QStringLiteral("hh:mm:ss")); }
-
 const QColor MisreadColour(255, 200, 120);
-const QColor OffTestColour(0xc0, 0xc0, 0xc0);
 
 } // namespace
 
@@ -61,11 +54,12 @@ void AnimalPerformanceWindow::open(CommandContext &context)
         dialogs().information(context.mainWindow, tr("Animal Performance"), tr("There are no records matching this scale"));
         return;
     }
-    (new AnimalPerformanceWindow(context.session, address, context.mainWindow))->show();
+    (new AnimalPerformanceWindow(context.session, address, context.mainWindow, context.selection))->show();
 }
 
-AnimalPerformanceWindow::AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent)
-    : AnimalWindow(session, QStringLiteral("AnimalPerformance"), parent)
+AnimalPerformanceWindow::AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent,
+                                                 const ScaleSelection &scales)
+    : AnimalWindow(session, QStringLiteral("AnimalPerformance"), parent), m_scales(scales)
 {
     buildUi();
     m_address->setValue(address);
@@ -77,6 +71,7 @@ AnimalPerformanceWindow::~AnimalPerformanceWindow()
 {
     if (EventLogWindow::zoomed())
         EventLogWindow::instance()->close();
+    delete m_growth;
 }
 
 QLabel *AnimalPerformanceWindow::addFigure(QGroupBox *group, const char *caption, const QString &name)
@@ -93,6 +88,7 @@ void AnimalPerformanceWindow::buildUi()
 {
     setWindowTitle(tr("Animal Performance"));
     m_scaleSelection = new QCheckBox(tr("&Scale"), this);
+    m_scaleSelection->setObjectName(QStringLiteral("scaleSelection"));
     m_scaleSelection->setChecked(true);
     m_address = new QSpinBox(this);
     m_address->setRange(1, 255);
@@ -119,9 +115,15 @@ void AnimalPerformanceWindow::buildUi()
     m_pages->addTab(buildSummaryPage(), tr("Summary"));
     m_pages->addTab(buildGraphsPage(), tr("Graphs"));
 
+    auto *find = new QPushButton(tr("&Find..."), this);
+    find->setObjectName(QStringLiteral("find"));
+    find->setToolTip(tr("Find an animal by scale, tag or animal id"));
+    new QShortcut(QKeySequence::Find, this, find, &QPushButton::click);
+    connect(find, &QPushButton::clicked, this, &AnimalPerformanceWindow::findAnimal);
     auto *scaleRow = new QHBoxLayout;
     scaleRow->addWidget(m_scaleSelection);
     scaleRow->addWidget(m_address);
+    scaleRow->addWidget(find);
     scaleRow->addStretch();
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
@@ -199,6 +201,7 @@ QWidget *AnimalPerformanceWindow::buildDailyPage()
 
     auto *menu = new QMenu(this);
     menu->addAction(tr("Zoom Events"), this, &AnimalPerformanceWindow::zoomEvents);
+    menu->addAction(tr("Zoom Growth Chart"), this, &AnimalPerformanceWindow::zoomGrowthChart);
     menu->addAction(tr("Edit Record"), this, &AnimalPerformanceWindow::editRecord);
     menu->addAction(tr("Toggle On test"), this, &AnimalPerformanceWindow::toggleRecord);
     menu->addAction(tr("First Record"), this, [this] { m_dailyTable->setCurrentRow(m_dailyTable->shownRows().value(0, -1)); });
@@ -249,7 +252,7 @@ QWidget *AnimalPerformanceWindow::buildSummaryPage()
     m_targetWeight->setObjectName(QStringLiteral("targetWeight"));
     m_targetWeight->setRange(0, 3000);
     m_targetWeight->setDecimals(0);
-    m_targetWeight->setValue(qRound(115 * conv()));
+    m_targetWeight->setValue(defaultTargetWeight(conv()));
     form->addRow(tr("Target Weight"), m_targetWeight);
     m_misreadPercent = new QSpinBox(line);
     m_misreadPercent->setObjectName(QStringLiteral("misreadPercent"));
@@ -306,10 +309,10 @@ void AnimalPerformanceWindow::reload()
     showCurrentAnimal();
 }
 
-bool AnimalPerformanceWindow::showAnimal(const QString &animal)
+bool AnimalPerformanceWindow::showAnimal(const QString &animal, int feeder)
 {
     for (int i = 0; i < m_animals.size(); ++i) {
-        if (m_animals.at(i).animal == animal) {
+        if (m_animals.at(i).animal == animal && (feeder == 0 || m_animals.at(i).feeder == feeder)) {
             m_animalTable->setCurrentRow(i);
             return true;
         }
@@ -317,37 +320,38 @@ bool AnimalPerformanceWindow::showAnimal(const QString &animal)
     return false;
 }
 
+void AnimalPerformanceWindow::findAnimal()
+{
+    std::optional<TagRow> chosen;
+    try {
+        FindAnimalDialog dialog(animals(), m_scaleSelection->isChecked() ? address() : 0, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        chosen = dialog.chosen();
+    } catch (const Error &e) {
+        failed(e.message());
+        return;
+    }
+    if (chosen && !showAnimal(chosen->animal, chosen->feeder))
+        m_statusBar->showMessage(tr("Animal %1 has no daily records to show").arg(chosen->animal));
+}
+
 void AnimalPerformanceWindow::showCurrentAnimal()
 {
     m_panel->hide();
-    m_days.clear();
-    m_feed = {};
-    m_weight = {};
-    m_fit = {};
+    m_view = {};
+    m_view.conv = conv();
+    m_view.weightUnit = session().settings().WeightUnits;
     try {
-        if (m_animal) {
-            m_days = dailyRowsOf(animals(), m_animal->feeder, m_animal->animal);
-            m_feed = feedSummary(animals(), m_animal->feeder, m_animal->animal, conv());
-            m_weight = weightSummary(animals(), m_animal->feeder, m_animal->animal, conv());
-            FitOptions options;
-            options.conv = conv();
-            options.filter = m_filter->isChecked();
-            options.filterPercent = m_filterValue->value();
-            options.targetWeight = m_targetWeight->value();
-            options.misreadPercent = m_misreadPercent->value();
-            if (m_fitRange) {
-                options.startDay = m_fitRange->first;
-                options.endDay = m_fitRange->second;
-            }
-            m_fit = fitPerformance(m_days, options);
-        }
+        if (m_animal)
+            m_view = performanceView(animals(), *m_animal, fitOptions(), m_view.weightUnit);
     } catch (const Error &e) {
         m_statusBar->showMessage(e.message());
     }
     QList<AnimalListRow> rows;
-    for (const DailyRow &day : std::as_const(m_days)) {
+    for (const DailyRow &day : std::as_const(m_view.days)) {
         const double weight = day.weight / 10.0 * conv();
-        const QColor background = m_fit.misreads.contains(day.date) ? MisreadColour : QColor();
+        const QColor background = m_view.fit.misreads.contains(day.date) ? MisreadColour : QColor();
         rows << AnimalListRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
                                 fixed(weight, 1), QString::number(day.onTest)},
                                {day.date, day.visits, day.occupancy, weight, day.onTest},
@@ -356,6 +360,8 @@ void AnimalPerformanceWindow::showCurrentAnimal()
     m_dailyTable->setRows(rows);
     showFigures();
     drawCharts();
+    if (m_growth && m_growth->isVisible())
+        showOnGrowthChart();
 }
 
 void AnimalPerformanceWindow::setFigure(const QString &name, const QString &text) { m_figures.value(name)->setText(text); }
@@ -371,79 +377,52 @@ void AnimalPerformanceWindow::showFigures()
     setFigure(QStringLiteral("tag"), m_animal ? m_animal->tag : QString());
     setFigure(QStringLiteral("animal"), m_animal ? m_animal->animal : QString());
     setFigure(QStringLiteral("startDate"), m_animal && m_animal->onTest.isValid() ? dateText(m_animal->onTest) : QStringLiteral("-----"));
-    setFigure(QStringLiteral("daysOnTest"), QString::number(m_feed.daysOnTest));
-    setFigure(QStringLiteral("recordedDays"), QString::number(m_feed.recordedDays));
-    setFigure(QStringLiteral("feedRecordedDays"), QString::number(m_feed.recordedDays));
-    setFigure(QStringLiteral("totalVisits"), QString::number(m_feed.totalVisits));
-    setFigure(QStringLiteral("totalOccupancy"), m_feed.present ? occupancyText(m_feed.totalOccupancy) : QStringLiteral("0"));
-    setFigure(QStringLiteral("totalConsumed"), fixed(m_feed.totalConsumed, 3));
-    setFigure(QStringLiteral("adfi"), fixed(m_feed.adfi, 3));
-    setFigure(QStringLiteral("fcr"), fixed(feedConversion(m_feed, m_weight), 3));
-    setFigure(QStringLiteral("weightDaysOnTest"), QString::number(m_weight.daysOnTest));
-    const analysis::FittedLine line = m_fit.line.value_or(analysis::FittedLine{});
+    setFigure(QStringLiteral("daysOnTest"), QString::number(m_view.feed.daysOnTest));
+    setFigure(QStringLiteral("recordedDays"), QString::number(m_view.feed.recordedDays));
+    setFigure(QStringLiteral("feedRecordedDays"), QString::number(m_view.feed.recordedDays));
+    setFigure(QStringLiteral("totalVisits"), QString::number(m_view.feed.totalVisits));
+    setFigure(QStringLiteral("totalOccupancy"), m_view.feed.present ? occupancyText(m_view.feed.totalOccupancy) : QStringLiteral("0"));
+    setFigure(QStringLiteral("totalConsumed"), fixed(m_view.feed.totalConsumed, 3));
+    setFigure(QStringLiteral("adfi"), fixed(m_view.feed.adfi, 3));
+    setFigure(QStringLiteral("fcr"), feedConversionText(m_view));
+    setFigure(QStringLiteral("weightDaysOnTest"), QString::number(m_view.weight.daysOnTest));
+    const analysis::FittedLine line = m_view.fit.line.value_or(analysis::FittedLine{});
     const double start = line.slope * line.startDate + line.intercept;
     const double end = line.slope * line.endDate + line.intercept;
-    setFigure(QStringLiteral("startWeight"), fixed(m_fit.line ? start : 0.0, 1));
-    setFigure(QStringLiteral("currentWeight"), fixed(m_fit.line ? end : 0.0, 1));
-    setFigure(QStringLiteral("weightGain"), fixed(m_fit.line ? end - start : 0.0, 1));
-    const QString adg = m_fit.line ? fixed(line.slope, 3) : QStringLiteral("0");
+    setFigure(QStringLiteral("startWeight"), fixed(m_view.fit.line ? start : 0.0, 1));
+    setFigure(QStringLiteral("currentWeight"), fixed(m_view.fit.line ? end : 0.0, 1));
+    setFigure(QStringLiteral("weightGain"), fixed(m_view.fit.line ? end - start : 0.0, 1));
+    const QString adg = m_view.fit.line ? fixed(line.slope, 3) : QStringLiteral("0");
     setFigure(QStringLiteral("adg"), adg);
     setFigure(QStringLiteral("topAdg"), adg);
-    setFigure(QStringLiteral("targetDate"), m_fit.targetDate ? dateText(*m_fit.targetDate) : QStringLiteral("-----"));
+    setFigure(QStringLiteral("targetDate"), m_view.fit.targetDate ? dateText(*m_view.fit.targetDate) : QStringLiteral("-----"));
 }
 
 void AnimalPerformanceWindow::drawCharts()
 {
-    const QString unit = session().settings().WeightUnits;
-    m_weightChart->clearSeries();
-    m_weightChart->setTitle({{tr("ID %1").arg(m_animal ? m_animal->animal : QString())}, 12});
-    m_weightChart->setAxes({tr("Date"), 0, 0, true}, {tr("Weight (%1)").arg(unit), 0, 150 * conv(), true}, AxisKind::Date);
-    analysis::PointSeries points = m_fit.points;
-    points.title = tr("ID %1").arg(m_animal ? m_animal->animal : QString());
-    LineStyle dots;
-    dots.draw = LineStyle::Points;
-    m_weightChart->addLine(points, dots);
-    if (m_fit.line) {
-        analysis::PointSeries line;
-        line.name = QStringLiteral("BestFit");
-        line.title = tr("Best-Fit Line");
-        for (double day : {m_fit.line->startDate, m_fit.line->endDate})
-            line.points << QPointF(day, m_fit.line->slope * day + m_fit.line->intercept);
-        LineStyle dashed;
-        dashed.dashed = true;
-        m_weightChart->addLine(line, dashed);
-    }
-    if (!m_fit.misreads.isEmpty()) {
-        analysis::PointSeries misreads;
-        misreads.name = QStringLiteral("Misreads");
-        misreads.title = tr("Likely misreads");
-        misreads.colour = QStringLiteral("red");
-        for (const QPointF &p : std::as_const(m_fit.points.points))
-            if (m_fit.misreads.contains(DayNumber::toDate(p.x())))
-                misreads.points << p;
-        LineStyle marks;
-        marks.draw = LineStyle::Points;
-        marks.pointSize = 10;
-        m_weightChart->addLine(misreads, marks);
-    }
-    m_weightChart->replot();
+    drawWeightChart(*m_weightChart, m_view);
+    drawConsumptionChart(*m_consumptionChart, m_view);
+}
 
-    m_consumptionChart->clearSeries();
-    m_consumptionChart->setTitle({{tr("Consumption")}, 12});
-    m_consumptionChart->setAxes({tr("Date"), 0, 0, true}, {tr("Consumed (%1)").arg(unit), 0, 6 * conv(), true}, AxisKind::Date);
-    analysis::PointSeries consumed;
-    consumed.name = QStringLiteral("Consumed");
-    consumed.title = tr("Consumed");
-    for (auto it = m_days.crbegin(); it != m_days.crend(); ++it)
-        consumed.points << QPointF(DayNumber::fromDate(it->date), it->consumed / 1000.0 * conv());
-    m_consumptionChart->addBars(consumed, 0.8);
-    m_consumptionChart->replot();
+FitOptions AnimalPerformanceWindow::fitOptions() const
+{
+    FitOptions options;
+    options.conv = conv();
+    options.filter = m_filter->isChecked();
+    options.filterPercent = m_filterValue->value();
+    options.targetWeight = m_targetWeight->value();
+    options.misreadPercent = m_misreadPercent->value();
+    if (m_fitRange) {
+        options.startDay = m_fitRange->first;
+        options.endDay = m_fitRange->second;
+    }
+    return options;
 }
 
 std::optional<DailyRow> AnimalPerformanceWindow::currentDay() const
 {
     const int row = m_dailyTable->currentRow();
-    return row >= 0 && row < m_days.size() ? std::optional<DailyRow>(m_days.at(row)) : std::nullopt;
+    return row >= 0 && row < m_view.days.size() ? std::optional<DailyRow>(m_view.days.at(row)) : std::nullopt;
 }
 
 void AnimalPerformanceWindow::dailyRowChanged(int row)
@@ -500,7 +479,11 @@ bool AnimalPerformanceWindow::postPanel()
 {
     if (!m_animal || m_panel->isHidden())
         return false;
-    DailyRow row = m_editing.value_or(DailyRow{m_animal->feeder, m_animal->animal, m_animal->tag});
+    DailyRow fresh;
+    fresh.feeder = m_animal->feeder;
+    fresh.animal = m_animal->animal;
+    fresh.tag = m_animal->tag;
+    DailyRow row = m_editing.value_or(fresh);
     row.date = m_panelDate->date();
     row.visits = m_panelVisits->value();
     row.occupancy = m_panelOccupancy->value();
@@ -564,11 +547,54 @@ void AnimalPerformanceWindow::zoomEvents()
         EventLogWindow::zoom(session(), day->feeder, day->tag, day->date, this);
 }
 
+void AnimalPerformanceWindow::zoomGrowthChart()
+{
+    if (!m_animal)
+        return;
+    ScaleSelection scales = m_scales;
+    if (scales.isEmpty()) {
+        QList<int> numbers;
+        for (const TScale &scale : session().scales())
+            if (scale.Address == m_animal->feeder)
+                numbers << scale.Number;
+        scales = ScaleSelection(numbers);
+    }
+    delete m_growth;
+    CommandContext context{session(), parentWidget(), scales, -1};
+    m_growth = new GrowthWindow(context);
+    showOnGrowthChart();
+    m_growth->show();
+    m_growth->raise();
+}
+
+GrowthWindow *AnimalPerformanceWindow::growthWindow() const { return m_growth; }
+
+void AnimalPerformanceWindow::showOnGrowthChart()
+{
+    const QString id = m_animal ? m_animal->animal : QString();
+    analysis::PointSeries points = m_view.fit.points;
+    points.name = QStringLiteral("IDPt");
+    points.title = tr("ID %1").arg(id);
+    points.colour = QStringLiteral("black");
+    LineStyle dots;
+    dots.draw = LineStyle::Points;
+    QList<GrowthWindow::Overlay> overlay{{points, dots}};
+    if (m_view.fit.line) {
+        LineStyle dashed;
+        dashed.dashed = true;
+        dashed.width = 2;
+        analysis::PointSeries line = bestFitSeries(m_view.fit, QStringLiteral("AnimalLine"), tr("Animal %1").arg(id));
+        line.colour = QStringLiteral("black");
+        overlay << GrowthWindow::Overlay{line, dashed};
+    }
+    m_growth->setOverlay(overlay);
+}
+
 void AnimalPerformanceWindow::fitVisible()
 {
     const QCPRange shown = m_weightChart->plot()->xAxis->range();
     double first = 0, last = 0;
-    for (const QPointF &p : std::as_const(m_fit.points.points)) {
+    for (const QPointF &p : std::as_const(m_view.fit.points.points)) {
         if (p.x() < shown.lower || p.x() > shown.upper)
             continue;
         first = first == 0 ? p.x() : first;
@@ -586,33 +612,7 @@ reports::PerformanceSections AnimalPerformanceWindow::printOptions() const
 
 reports::Report AnimalPerformanceWindow::report(const reports::PerformanceSections &sections)
 {
-    reports::PerformanceSheet sheet;
-    sheet.animal = m_animal ? m_animal->animal : QString();
-    sheet.tag = m_animal ? m_animal->tag : QString();
-    sheet.feeder = m_animal ? QString::number(m_animal->feeder) : QString();
-    sheet.summary = {{tr("Total Consumed:"), fixed(m_feed.totalConsumed, 3)},
-                     {tr("Total Visits:"), QString::number(m_feed.totalVisits)},
-                     {tr("Total Occupancy:"), occupancyText(m_feed.totalOccupancy)},
-                     {tr("Start Date:"), m_animal ? dateText(m_animal->onTest) : QString()},
-                     {tr("Days On Test:"), QString::number(m_feed.daysOnTest)},
-                     {tr("Recorded Days:"), QString::number(m_feed.recordedDays)},
-                     {tr("Avg Daily Feed Intake:"), fixed(m_feed.adfi, 3)},
-                     {tr("Weight Gain:"), fixed(m_weight.gain, 1)},
-                     {tr("Avg Daily Gain:"), fixed(m_weight.adg, 3)},
-                     {tr("Start Weight:"), fixed(m_weight.startWeight, 1)},
-                     {tr("End Weight:"), fixed(m_weight.endWeight, 1)},
-                     {tr("Feed Conversion:"), figure(QStringLiteral("fcr"))},
-                     {tr("Reaches Target Weight"), figure(QStringLiteral("targetDate"))}};
-    const QSize size(1000, 500);
-    sheet.consumptionChart = m_consumptionChart->renderImage(size);
-    sheet.weightChart = m_weightChart->renderImage(size);
-    sheet.dailyHeads = QStringList{tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight")};
-    for (const DailyRow &day : std::as_const(m_days)) {
-        sheet.dailyRows << QStringList{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
-                                       fixed(day.weight / 10.0 * conv(), 1)};
-        sheet.offTest << (day.onTest == 0);
-    }
-    return reports::animalPerformanceReport(sheet, sections);
+    return performanceReport(m_view, sections);
 }
 
 void AnimalPerformanceWindow::print()

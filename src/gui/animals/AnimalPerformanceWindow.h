@@ -1,8 +1,10 @@
 #pragma once
 
-#include "animals/Performance.h"
+#include "gui/animals/PerformanceView.h"
 #include "gui/animals/AnimalWindow.h"
 #include "reports/AnimalReports.h"
+
+#include <QPointer>
 
 #include <optional>
 
@@ -18,6 +20,7 @@ namespace pondra::gui {
 
 class AnimalList;
 class ChartHost;
+class GrowthWindow;
 
 // "Animal Performance": one animal at a time, its daily rows, its totals and figures, a weight
 // chart with its best-fit line (misread days marked, the day it reaches the target weight) and a
@@ -25,8 +28,9 @@ class ChartHost;
 class AnimalPerformanceWindow : public AnimalWindow {
     Q_OBJECT
 public:
-    AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent);
-    // Closes the event window it zoomed.
+    // `scales`: the scales the growth window shows (none: those at the shown animal's address).
+    AnimalPerformanceWindow(FarmSession &session, int address, QWidget *parent, const ScaleSelection &scales = {});
+    // Closes the event window it zoomed and its growth window.
     ~AnimalPerformanceWindow() override;
     static void open(CommandContext &context);
 
@@ -35,9 +39,11 @@ public:
     void setAddress(int address);
     AnimalList &animalTable() const { return *m_animalTable; }
     AnimalList &dailyTable() const { return *m_dailyTable; }
-    // The shown animal (by id), and its daily rows as the daily list holds them.
-    bool showAnimal(const QString &animal);
-    const QList<DailyRow> &days() const { return m_days; }
+    // Shows the animal (by id, at `feeder` or any listed scale); false when it is not listed.
+    bool showAnimal(const QString &animal, int feeder = 0);
+    // "Find": chooses an animal of the tag table and shows it.
+    void findAnimal();
+    const QList<DailyRow> &days() const { return m_view.days; }
     // A figure as the window shows it, by its caption's object name ("daysOnTest", "adg", "fcr", …).
     QString figure(const QString &name) const;
 
@@ -50,6 +56,9 @@ public:
     void deleteRecord();
     void toggleRecord();
     void zoomEvents();
+    // Opens the growth window on the scales with this animal's points and best-fit line over it.
+    void zoomGrowthChart();
+    GrowthWindow *growthWindow() const;
     // Fits the line over the days the weight chart shows.
     void fitVisible();
     void setPanelValues(const QDate &date, int visits, int occupancySeconds, double weight, bool onTest);
@@ -66,7 +75,9 @@ private:
     void showCurrentAnimal();
     void showFigures();
     void drawCharts();
+    FitOptions fitOptions() const;
     void dailyRowChanged(int row);
+    void showOnGrowthChart();
     std::optional<DailyRow> currentDay() const;
     QLabel *addFigure(QGroupBox *group, const char *caption, const QString &name);
     void setFigure(const QString &name, const QString &text);
@@ -90,14 +101,13 @@ private:
     ChartHost *m_consumptionChart;
     QList<AnimalId> m_animals;
     std::optional<AnimalId> m_animal;
-    QList<DailyRow> m_days;
     std::optional<DailyRow> m_editing;  // the row the panel edits; none for a new row
     bool m_panelNew = false;
-    FeedSummary m_feed;
-    WeightSummary m_weight;
-    PerformanceFit m_fit;
+    PerformanceView m_view;
     QHash<QString, QLabel *> m_figures;
     std::optional<QPair<double, double>> m_fitRange;  // chosen with Best Fit Visible
+    ScaleSelection m_scales;
+    QPointer<GrowthWindow> m_growth;
 };
 
 } // namespace pondra::gui

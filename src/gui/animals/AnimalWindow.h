@@ -36,12 +36,14 @@ public:
     // Reads the database again and shows it.
     virtual void reload() = 0;
 
+    // A date in the short date format; empty when unset.
+    static QString dateText(const QDate &date);
+
 protected:
     void refresh(SessionFollower::Changes changes) override;
     void preview(const reports::Report &report);
     // Shows a failed edit's own message; returns false so callers can `return failed(e)`.
     bool failed(const QString &message);
-    static QString dateText(const QDate &date);
 
     QStatusBar *m_statusBar;
 };

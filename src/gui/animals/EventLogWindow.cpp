@@ -129,7 +129,10 @@ void EventLogWindow::buildUi()
     auto *menu = new QMenu(this);
     menu->addAction(tr("Edit Event"), this, &EventLogWindow::editEvent);
     menu->addSeparator();
-    menu->addAction(tr("Delete Event"), this, &EventLogWindow::deleteEvent);
+    QAction *remove = menu->addAction(tr("Delete Event"), this, &EventLogWindow::deleteEvent);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_table->view().addAction(remove);
     QTableView &view = m_table->view();
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this,
@@ -233,12 +236,23 @@ bool EventLogWindow::postWeight(double weight)
 
 void EventLogWindow::deleteEvent()
 {
-    const std::optional<LoggedEvent> event = current();
-    if (!event)
+    QList<int> rows = m_table->selectedRows();
+    if (rows.isEmpty() && current())
+        rows << m_table->currentRow();
+    if (rows.isEmpty())
         return;
+    // One event goes at once; several are named and asked for, as they cannot be brought back.
+    if (rows.size() > 1
+        && dialogs().question(this, windowTitle(), tr("Delete the %1 selected events?").arg(rows.size()),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    QList<VisitKey> keys;
+    for (int row : std::as_const(rows))
+        keys << visitKey(m_events.at(row).visit);
     const int keep = m_table->currentRow();
     try {
-        pondra::deleteEvent(animals(), visitKey(event->visit));
+        deleteEvents(animals(), keys);
     } catch (const Error &e) {
         failed(e.message() + tr(": Unable to delete record"));
     }

@@ -403,7 +403,7 @@ void TestControlWindow::offTest()
                            QMessageBox::Yes)
         == QMessageBox::Yes) {
         if (const CommandFactory *backup = CommandRegistry::instance().find(Command::Backup)) {
-            CommandContext context{session(), parentWidget()};
+            CommandContext context{session(), parentWidget(), {}, -1};
             (*backup)(context);
         }
     }

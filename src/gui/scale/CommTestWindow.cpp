@@ -36,7 +36,9 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -171,8 +173,6 @@ QString CommTestWindow::openLink()
     m_exchange->wait();
     m_link.reset();
     m_modem->close();
-    m_date->setDate(QDate::currentDate());
-    m_time->setTime(QTime::currentTime());
     // The tool takes the port for itself.
     m_session.disconnect();
     try {
@@ -220,21 +220,25 @@ QPushButton *CommTestWindow::addButton(QWidget *page, const QString &name, const
     return button;
 }
 
-void CommTestWindow::runCommand(std::function<QStringList(const ScaleHandle &)> run, const QString &failure)
+void CommTestWindow::runCommand(std::function<QStringList(const ScaleHandle &)> run, const QString &failure,
+                                std::function<void()> shown)
 {
     if (!m_link || m_exchange->isBusy())
         return;
     const ScaleHandle scale(*m_link, quint8(m_address->value()));
     auto lines = std::make_shared<QStringList>();
     m_exchange->run([scale, run, lines] { *lines = run(scale); },
-                    [this, lines, failure](const QString &error) {
+                    [this, lines, failure, shown](const QString &error) {
                         // The reads with a failure line of their own list it; the others say so in a box.
-                        if (error.isEmpty())
+                        if (error.isEmpty()) {
                             addLines(*lines);
-                        else if (failure.isEmpty())
+                            if (shown)
+                                shown();
+                        } else if (failure.isEmpty()) {
                             dialogs().error(this, error);
-                        else
+                        } else {
                             addLines({failure});
+                        }
                     });
 }
 
@@ -316,6 +320,11 @@ QWidget *CommTestWindow::systemPage()
     for (int i = 0; i < buttons.size(); ++i)
         grid->addWidget(buttons[i], i / 3, i % 3);
     const int row = grid->rowCount();
+    for (QWidget *picker : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time)}) {
+        picker->installEventFilter(this);
+        for (QWidget *inside : picker->findChildren<QWidget *>())
+            inside->installEventFilter(this);
+    }
     grid->addWidget(m_date, row, 0);
     grid->addWidget(m_time, row, 1);
     m_repeatButton = new QPushButton(tr("Repeat"), page);
@@ -690,6 +699,7 @@ QWidget *CommTestWindow::markingPage()
                            QStringLiteral("Mark Animals: %1").arg(c.Count)};
     };
     auto *add = new QPushButton(tr("Add Mark Animals"), page);
+    add->setObjectName(QStringLiteral("addMark"));
     connect(add, &QPushButton::clicked, this, [this, count] {
         const QString tag = m_markTag->text();
         const quint8 index = quint8(m_markIndex->value());
@@ -702,22 +712,35 @@ QWidget *CommTestWindow::markingPage()
         runCommand([tag, index, count](const ScaleHandle &s) { return count(s.run(DeleteMarkAnimal, tag, index)); },
                    {});
     });
+    m_markCounts = new QTableWidget(1, int(TMarkInfo().RangeCounts.size()), page);
+    for (int i = 0; i < m_markCounts->columnCount(); ++i)
+        m_markCounts->setHorizontalHeaderItem(i, new QTableWidgetItem(tr("Range Count %1").arg(i + 1)));
+    m_markCounts->verticalHeader()->hide();
+    m_markCounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_markCounts->setMaximumHeight(m_markCounts->horizontalHeader()->sizeHint().height() * 3);
     auto *info = new QPushButton(tr("Info Mark Animals"), page);
+    info->setObjectName(QStringLiteral("infoMark"));
     connect(info, &QPushButton::clicked, this, [this] {
         const bool byTag = m_byTag->isChecked();
         const QString tag = m_markTag->text();
         const quint16 index = quint16(m_markIndex->value());
+        auto mark = std::make_shared<TMarkInfo>();
         runCommand(
-            [byTag, tag, index](const ScaleHandle &s) {
-                const TMarkInfo mark =
-                    byTag ? InfoMarkAnimal(s.link(), s.address(), tag) : InfoMarkAnimal(s.link(), s.address(), index);
-                QStringList lines{QStringLiteral("Number Mark Animals: %1").arg(mark.Count), QString(),
-                                  QStringLiteral("Tag: %1").arg(mark.Tag)};
-                for (int i = 0; i < 4; ++i)
-                    lines << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(mark.RangeCounts[i]);
+            [byTag, tag, index, mark](const ScaleHandle &s) {
+                *mark = byTag ? InfoMarkAnimal(s.link(), s.address(), tag) : InfoMarkAnimal(s.link(), s.address(), index);
+                QStringList lines{QStringLiteral("Number Mark Animals: %1").arg(mark->Count), QString(),
+                                  QStringLiteral("Tag: %1").arg(mark->Tag)};
+                for (size_t i = 0; i < mark->RangeCounts.size(); ++i)
+                    lines << QStringLiteral("Range Count %1: %2").arg(i + 1).arg(mark->RangeCounts[i]);
                 return lines;
             },
-            {});
+            {},
+            [this, mark] {
+                // The animal found: its tag into the field, its counts into the grid.
+                m_markTag->setText(mark->Tag);
+                for (int i = 0; i < m_markCounts->columnCount(); ++i)
+                    m_markCounts->setItem(0, i, new QTableWidgetItem(QString::number(mark->RangeCounts[size_t(i)])));
+            });
     });
     grid->addWidget(new QLabel(tr("Tag"), page), 0, 0);
     grid->addWidget(m_markTag, 0, 1);
@@ -727,7 +750,8 @@ QWidget *CommTestWindow::markingPage()
     grid->addWidget(add, 2, 0);
     grid->addWidget(remove, 2, 1);
     grid->addWidget(info, 2, 2);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(m_markCounts, 3, 0, 1, 3);
+    grid->setRowStretch(4, 1);
     return page;
 }
 
@@ -819,6 +843,33 @@ void CommTestWindow::setModemPort(bool on)
     m_modem->setBaudRate(9600);
     if (!m_modem->open(QIODevice::ReadWrite))
         dialogs().error(this, tr("Unable to open Comm port"));
+}
+
+void CommTestWindow::setClockNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_date->setDate(now.date());
+    m_time->setTime(now.time());
+}
+
+void CommTestWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        setClockNow();
+    QDialog::changeEvent(event);
+}
+
+bool CommTestWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double click on either picker (or the text inside it) sets both to now.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QObject *o = watched; o; o = o->parent())
+            if (o == m_date || o == m_time) {
+                setClockNow();
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CommTestWindow::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,7 @@ class QComboBox;
 class QDateEdit;
 class QSerialPort;
 class QTimeEdit;
+class QTableWidget;
 class QTimer;
 class QListWidget;
 class QPushButton;
@@ -53,8 +54,16 @@ public:
     QString saveFrameLog(const QString &fileName) const;
 
     KeyMapEditor &keyMap() const { return *m_keyMap; }
+    // The clock pickers "Set RTC" sends: now when the window activates or on a double click.
+    QDateEdit &clockDate() const { return *m_date; }
+    QTimeEdit &clockTime() const { return *m_time; }
+    // The mark animal's tag and, filled by "Info Mark Animals", its four range counts.
+    QLineEdit &markTag() const { return *m_markTag; }
+    QTableWidget &markCounts() const { return *m_markCounts; }
 
 protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -72,7 +81,10 @@ private:
     void repeatClick();
     QPushButton *addButton(QWidget *page, const QString &name, const QString &text,
                            std::function<QStringList(const ScaleHandle &)> run);
-    void runCommand(std::function<QStringList(const ScaleHandle &)> run, const QString &failure);
+    // Runs `run` on the exchange and lists its lines (or `failure`); `shown` follows on success.
+    void runCommand(std::function<QStringList(const ScaleHandle &)> run, const QString &failure,
+                    std::function<void()> shown = {});
+    void setClockNow();
     void addLines(const QStringList &lines);
     void logFrame(bool sent, const QByteArray &bytes);
     void sendRaw();
@@ -105,6 +117,7 @@ private:
     QLineEdit *m_markTag;
     QSpinBox *m_markIndex;
     QCheckBox *m_byTag;
+    QTableWidget *m_markCounts;
     SettingsEditorPage *m_settings;
     int m_versionNum = 0;
     QSerialPort *m_modem;

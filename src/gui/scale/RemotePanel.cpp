@@ -137,8 +137,8 @@ void RemotePanel::readInfo()
         return;
     auto read = std::make_shared<TScale>(scale());
     auto ok = std::make_shared<bool>(false);
-    ConnectionManager &link = session().connection();
-    exchange().run([read, ok, &link] { *ok = link.ReadScaleInfo(*read); },
+    const ScaleHandle handle = session().connection().scaleHandle(*read);
+    exchange().run([read, ok, handle] { *ok = ReadScaleInfo(handle, *read); },
                    [this, read, ok](const QString &) {
                        m_panels[VersionPanel]->setText(*ok ? read->Version : tr("Comms Error"));
                        if (*ok) {

@@ -6,6 +6,7 @@
 #include "gui/controls/EditN.h"
 #include "gui/framework/CommandRegistry.h"
 #include "gui/framework/SettingsEditorPage.h"
+#include "gui/scale/ScaleWindow.h"
 #include "session/FarmSession.h"
 
 #include <QComboBox>
@@ -257,7 +258,7 @@ void ScaleListEditor::connectScale()
     if (session().scales().link().Connected)
         session().disconnect();
     else if (m_index >= 0)
-        session().connection().ConnectScale(m_stored.Connection);
+        connectScaleAsked(this, session(), m_stored.Number);
     updateStatus();
 }
 

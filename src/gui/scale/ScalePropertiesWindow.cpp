@@ -9,6 +9,7 @@
 #include "gui/framework/CommandRegistry.h"
 #include "gui/framework/JobBar.h"
 #include "gui/framework/SettingsEditorPage.h"
+#include "gui/scale/ScaleWindow.h"
 #include "model/ScaleProperties.h"
 #include "session/FarmSession.h"
 
@@ -18,11 +19,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -100,6 +103,8 @@ ScalePropertiesWindow::ScalePropertiesWindow(FarmSession &session, int scaleNumb
     retranslateUi();
     updateStatus();
     follow(SessionFollower::Link);
+    // The link does not close under a read or write that runs on it.
+    connect(&session, &FarmSession::linkClosing, m_job, &JobBar::wait);
 }
 
 QLabel *makeCaption(QWidget *parent, QList<QLabel *> &captions, const char *text)
@@ -153,6 +158,11 @@ void ScalePropertiesWindow::buildUi()
     m_phone = new TEditN(m_modemPage);
     m_phone->setMaxLength(40);
     modemForm->addRow(makeCaption(m_modemPage, m_captions, QT_TR_NOOP("Phone Number")), m_phone);
+    if (session().debugMode()) {
+        m_profile = new QPlainTextEdit(this);
+        m_profile->setReadOnly(true);
+        m_profile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
     body->addWidget(m_tabs, 1);
     layout->addLayout(body, 1);
 
@@ -296,9 +306,14 @@ void ScalePropertiesWindow::showScale(const ScaleSettingGroups &groups, int vers
             m_tabs->addTab(m_pages[page], ScaleSettingsText::pageTitle(page, versionNum));
     if (m_scale.Connection.ConnectType == TScaleConnection::Modem)
         m_tabs->addTab(m_modemPage, tr("Modem"));
+    if (m_profile)
+        m_tabs->addTab(m_profile, tr("Profile Data"));
+    // A page left out stays hidden; the tab widget shows only its current page.
     for (SettingsPage page : editorPages)
-        m_pages[page]->setVisible(m_tabs->indexOf(m_pages[page]) >= 0);
-    m_modemPage->setVisible(m_tabs->indexOf(m_modemPage) >= 0);
+        if (m_tabs->indexOf(m_pages[page]) < 0)
+            m_pages[page]->hide();
+    if (m_tabs->indexOf(m_modemPage) < 0)
+        m_modemPage->hide();
 }
 
 void ScalePropertiesWindow::storePages(TScale &scale) const
@@ -339,7 +354,7 @@ bool ScalePropertiesWindow::ensureConnected()
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
         return false;
     }
-    session().connection().ConnectScale(m_scale.Connection);
+    connectScaleAsked(this, session(), m_number);
     updateStatus();
     return connected();
 }
@@ -356,6 +371,8 @@ void ScalePropertiesWindow::selectData(int row)
             return;
         }
         m_previousRow = 0;
+        if (m_profile)
+            m_profile->clear();  // the scale's own profile is a stored day's
         readCurrent();
         return;
     }
@@ -363,8 +380,13 @@ void ScalePropertiesWindow::selectData(int row)
     m_previousRow = row;
     const std::optional<double> day = parseShortDate(m_dates->item(row)->text());
     const int index = day ? m_scale.Records.IndexOfScaleDay(m_scale.Number, *day) : -1;
-    if (index >= 0)
-        showScale(ScaleSettingGroups::of(m_scale.Records.at(index)), m_scale.VersionNum);
+    if (index < 0)
+        return;
+    showScale(ScaleSettingGroups::of(m_scale.Records.at(index)), m_scale.VersionNum);
+    if (m_profile)
+        m_profile->setPlainText(ScaleProperties::profileLines(m_scale.Records.at(index).ScaleProfileInfo,
+                                                              session().settings().weightFactor())
+                                    .join(QLatin1Char('\n')));
 }
 
 void ScalePropertiesWindow::readCurrent()
@@ -372,19 +394,30 @@ void ScalePropertiesWindow::readCurrent()
     auto result = std::make_shared<ReadResult>();
     result->scale = m_scale;
     result->scale.Connection.Connected = true;
-    ConnectionManager &connection = session().connection();
+    const std::optional<ScaleHandle> handle = scaleHandle();
+    if (!handle) {
+        readDone(result->scale, false, {});
+        return;
+    }
     m_job->run(
         tr("Reading the scale..."),
-        [result, &connection](Progress &) {
+        [result, handle = *handle](Progress &) {
             try {
-                result->clock = connection.scaleHandle(result->scale).retried(ReadRTC);
+                result->clock = handle.retried(ReadRTC);
             } catch (const std::exception &) {
                 // The pickers keep the PC's clock.
             }
             TScaleLiveInfo live;
-            result->ok = connection.ReadScaleInfo(result->scale, &live) && live.CommsOk;
+            result->ok = ReadScaleInfo(handle, result->scale, &live) && live.CommsOk;
         },
         [this, result](const QString &) { readDone(result->scale, result->ok, result->clock); });
+}
+
+std::optional<ScaleHandle> ScalePropertiesWindow::scaleHandle() const
+{
+    if (!connected())
+        return std::nullopt;
+    return session().connection().scaleHandle(m_scale);
 }
 
 void ScalePropertiesWindow::readDone(const TScale &read, bool ok, const QDateTime &clock)
@@ -425,13 +458,11 @@ void ScalePropertiesWindow::setClock()
     if (!connected() || isBusy())
         return;
     const QDateTime wanted(m_date->date(), m_time->time());
-    TScale scale = m_scale;
-    ConnectionManager &connection = session().connection();
+    const std::optional<ScaleHandle> handle = scaleHandle();
     // Up to five tries: set, read back, done when within a minute; a failure is a spent try.
-    m_job->run(tr("Setting the clock..."), [scale, wanted, &connection](Progress &) {
+    m_job->run(tr("Setting the clock..."), [handle = *handle, wanted](Progress &) {
         for (int attempt = 0; attempt < CommsAttempts; ++attempt) {
             try {
-                const ScaleHandle handle = connection.scaleHandle(scale);
                 handle.run(SetRTC, wanted);
                 if (std::abs(handle.run(ReadRTC).secsTo(wanted)) < 60)
                     return;
@@ -448,7 +479,7 @@ void ScalePropertiesWindow::connectScale()
     if (session().scales().link().Connected)
         session().disconnect();
     else
-        session().connection().ConnectScale(m_scale.Connection);
+        connectScaleAsked(this, session(), m_number);
     updateStatus();
 }
 
@@ -490,14 +521,12 @@ bool ScalePropertiesWindow::apply()
                            tr("Do you wish to update the scale?  Updating the scale will send the current values to the scale."),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return true;
-    const int index = session().scales().IndexOfNumber(m_number);
-    const TScale scale = session().scales().at(index);
-    ConnectionManager &connection = session().connection();
+    const TScale scale = session().scales().at(session().scales().IndexOfNumber(m_number));
+    const std::optional<ScaleHandle> handle = scaleHandle();
     // Writing fails silently, as the connection's writes do; reading the scale again shows what it took.
-    m_job->run(tr("Updating the scale..."), [index, scale, &connection](Progress &) {
-        connection.WriteScaleSettings(index);
+    m_job->run(tr("Updating the scale..."), [handle = *handle, scale](Progress &) {
+        WriteScaleSettings(handle, scale);
         try {
-            const ScaleHandle handle = connection.scaleHandle(scale);
             handle.retried(SetFixedWeight, scale.ScaleFixSetup);
             handle.retried(SetwwWeight, scale.WWWeightSetup);
         } catch (const std::exception &) {
@@ -546,7 +575,7 @@ reports::PrintedProperties ScalePropertiesWindow::printedProperties() const
     for (int i = 0; i < 4; ++i)
         identity.lines << qMakePair(colon(tr(locationCaptions[i])), m_location[i]->text());
     identity.lines << qMakePair(colon(tr("Connect type")), m_type->currentText());
-    if (m_modemPage->isVisibleTo(this))
+    if (m_tabs->indexOf(m_modemPage) >= 0)
         identity.lines << qMakePair(colon(tr("Phone Number")), m_phone->text());
     const auto pageLines = [&](SettingsPage page, reports::PrintedProperties::Section &section) {
         for (const ScaleSetting *member : pageSettings(page))
@@ -601,6 +630,8 @@ void ScalePropertiesWindow::retranslateUi()
                 m_tabs->setTabText(i, ScaleSettingsText::pageTitle(page, m_shownVersion));
     if (const int modem = m_tabs->indexOf(m_modemPage); modem >= 0)
         m_tabs->setTabText(modem, tr("Modem"));
+    if (const int profile = m_tabs->indexOf(m_profile); m_profile && profile >= 0)
+        m_tabs->setTabText(profile, tr("Profile Data"));
     const int type = m_type->currentIndex();
     m_type->clear();
     m_type->addItems({tr("None"), tr("Direct")});
@@ -631,6 +662,8 @@ bool ScalePropertiesWindow::eventFilter(QObject *watched, QEvent *event)
 void ScalePropertiesWindow::closeEvent(QCloseEvent *event)
 {
     m_job->wait();
+    if (connected())
+        closeLinkOnClosing(this, session());
     FarmWindow::closeEvent(event);
 }
 

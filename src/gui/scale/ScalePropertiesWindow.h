@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comms/ScaleHandle.h"
 #include "gui/framework/FarmWindow.h"
 #include "model/Scale.h"
 #include "model/ScaleSettingsTable.h"
@@ -7,11 +8,14 @@
 
 #include <QMap>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimeEdit;
@@ -49,6 +53,8 @@ public:
     QTabWidget *pages() const { return m_tabs; }
     SettingsEditorPage *page(SettingsPage page) const { return m_pages.value(page); }
     QWidget *modemPage() const { return m_modemPage; }
+    // Debug mode only (nullptr otherwise): the weight profile of the stored day shown.
+    QPlainTextEdit *profilePage() const { return m_profile; }
     QCheckBox *fixedIdleBox() const { return m_fixedIdle; }
     QLabel *hintLine() const { return m_hint; }
     QString statusText() const;
@@ -74,6 +80,8 @@ private:
     void showScale(const ScaleSettingGroups &groups, int versionNum);
     void storePages(TScale &scale) const;
     bool connected() const;
+    // The scale on the open link, taken on this thread for the worker; none while not connected.
+    std::optional<ScaleHandle> scaleHandle() const;
     bool ensureConnected();
     void readCurrent();
     void readDone(const TScale &read, bool ok, const QDateTime &clock);
@@ -99,6 +107,7 @@ private:
     QPushButton *m_set = nullptr, *m_connect = nullptr, *m_apply = nullptr, *m_ok = nullptr, *m_cancel = nullptr,
                 *m_print = nullptr;
     QWidget *m_modemPage = nullptr;
+    QPlainTextEdit *m_profile = nullptr;
     QCheckBox *m_fixedIdle = nullptr;
     QLabel *m_hint = nullptr, *m_linkPanel = nullptr, *m_versionPanel = nullptr;
     QList<QLabel *> m_captions;     // the window's own labels, retranslated by their source text

@@ -36,16 +36,26 @@ bool ScaleWindow::isConnected() const { return scale().Connection.Connected && s
 
 void ScaleWindow::retranslateConnect() { m_connect->setText(isConnected() ? tr("&Disconnect") : tr("&Connect")); }
 
-bool ScaleWindow::connectScale()
+bool connectScaleAsked(QWidget *window, FarmSession &session, int number)
 {
-    if (scale().Connection.ConnectType == TScaleConnection::Modem
-        && dialogs().question(this, windowTitle(), tr("This is a Modem connection.  Continue?"),
+    const int index = session.scales().IndexOfNumber(number);
+    if (index < 0)
+        return false;
+    if (session.scales().at(index).Connection.ConnectType == TScaleConnection::Modem
+        && dialogs().question(window, window->windowTitle(), ScaleWindow::tr("This is a Modem connection.  Continue?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                != QMessageBox::Yes)
         return false;
-    const QString failure = session().connectScale(m_number);
+    const QString failure = session.connectScale(number);
     if (!failure.isEmpty())
-        dialogs().error(this, failure);
+        dialogs().error(window, failure);
+    const TScale &scale = session.scales().at(index);
+    return scale.Connection.Connected && session.scales().link().Connected;
+}
+
+bool ScaleWindow::connectScale()
+{
+    connectScaleAsked(this, session(), m_number);
     retranslateConnect();
     return isConnected();
 }
@@ -72,18 +82,25 @@ void ScaleWindow::connectClick()
     connectionChanged();
 }
 
+void closeLinkOnClosing(QWidget *window, FarmSession &session)
+{
+    if (!session.scales().link().Connected)
+        return;
+    const bool modem = session.scales().link().ConnectType == TScaleConnection::Modem;
+    if (!modem
+        || dialogs().question(window, window->windowTitle(),
+                              ScaleWindow::tr("You are presently connected to a scale.  Do you wish to remain connected?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               == QMessageBox::No)
+        session.disconnect();
+}
+
 void ScaleWindow::closeEvent(QCloseEvent *event)
 {
     m_exchange->wait();
     if (isConnected()) {
         beforeClosing();
-        const bool modem = session().scales().link().ConnectType == TScaleConnection::Modem;
-        if (!modem
-            || dialogs().question(this, windowTitle(),
-                                  tr("You are presently connected to a scale.  Do you wish to remain connected?"),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-                   == QMessageBox::No)
-            session().disconnect();
+        closeLinkOnClosing(this, session());
     }
     FarmWindow::closeEvent(event);
 }

@@ -13,6 +13,13 @@ namespace pondra::gui {
 
 class ScaleExchange;
 
+// Connects scale `number` for `window` as a "Connect" button does: a modem call only after the
+// user agrees, a failure shown; true when the scale is then connected.
+bool connectScaleAsked(QWidget *window, FarmSession &session, int number);
+// The rule for a window on a scale that closes while the link is open: a direct link is closed,
+// a modem call is kept only when the user wants to remain connected.
+void closeLinkOnClosing(QWidget *window, FarmSession &session);
+
 // A window that talks to one scale over the session's link: its "Connect"/"Disconnect" button,
 // its exchanges on a worker thread (finished before the link closes), and on closing the
 // connection rule (a direct link is closed, a modem call is kept only when the user asks).

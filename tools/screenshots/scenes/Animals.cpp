@@ -6,11 +6,14 @@
 #include "animals/TestControl.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
+#include "gui/analysis/GrowthWindow.h"
 #include "gui/animals/AnimalPerformanceWindow.h"
+#include "gui/animals/FindAnimalDialog.h"
 #include "gui/animals/AnimalList.h"
 #include "gui/animals/EventLogWindow.h"
 #include "session/FarmSession.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <random>
@@ -45,12 +48,12 @@ int seedHerd(ScreenshotContext &c)
             const qint64 midnight = DayNumber::toScaleSeconds(DayNumber::fromDate(first.addDays(day)));
             const int count = 3 + int(rng() % 4);
             for (int v = 0; v < count; ++v) {
-                const qint64 entry = midnight + 3600 * (5 + 4 * v) + animal * 97 + rng() % 900;
+                const qint64 entry = midnight + 3600 * (5 + 4 * v) + animal * 97 + qint64(rng() % 900);
                 double weight = start + gain * day + int(rng() % 30) - 15;
                 if (animal == 3 && day == 20)
                     weight *= 1.4;  // a misread the chart marks
                 const int feed = 2500 - int(rng() % 300);
-                visits << VisitEvent{QStringLiteral("982000%1").arg(40100 + animal), entry, entry + 240 + rng() % 600,
+                visits << VisitEvent{QStringLiteral("982000%1").arg(40100 + animal), entry, entry + 240 + qint64(rng() % 600),
                                      feed, feed - 180 - int(rng() % 220), qint64(weight), address, 0};
             }
         }
@@ -101,10 +104,37 @@ PONDRA_SCREENSHOT("animal-performance-graphs", [](ScreenshotContext &c) {
     return static_cast<QWidget *>(window);
 })
 
+PONDRA_SCREENSHOT_PICTURE("animal-find", [](ScreenshotContext &c) {
+    auto *window = qobject_cast<gui::AnimalPerformanceWindow *>(openOnTagPen(c, gui::Command::AnimalPerformance));
+    if (!window)
+        return QPixmap();
+    const QPixmap picture = c.modal([window] { window->findAnimal(); }, [](QWidget &dialog) {
+        static_cast<gui::FindAnimalDialog &>(dialog).list().filterEdit().setText(QStringLiteral("G-1"));
+    });
+    window->close();
+    return picture;
+})
+
+PONDRA_SCREENSHOT("animal-growth-zoom", [](ScreenshotContext &c) {
+    auto *window = qobject_cast<gui::AnimalPerformanceWindow *>(openOnTagPen(c, gui::Command::AnimalPerformance));
+    if (!window)
+        return static_cast<QWidget *>(nullptr);
+    window->animalTable().setCurrentRow(5);
+    window->zoomGrowthChart();
+    ScreenshotContext::settle();
+    QWidget *growth = window->growthWindow();
+    QObject::connect(growth, &QObject::destroyed, window, &QWidget::close);
+    growth->resize(900, 600);
+    ScreenshotContext::settle();
+    return growth;
+})
+
 PONDRA_SCREENSHOT("event-log", [](ScreenshotContext &c) {
     auto *window = qobject_cast<gui::EventLogWindow *>(openOnTagPen(c, gui::Command::EventData));
-    if (window)
+    if (window) {
         window->setDateFilter(true, QDate::currentDate().addDays(-2));
+        window->table().selectRows({1, 2, 4});  // several visits chosen for one delete
+    }
     ScreenshotContext::settle();
     return static_cast<QWidget *>(window);
 })

@@ -3,15 +3,18 @@
 
 #include "comms/ConnectionManager.h"
 #include "gui/MainFrm.h"
+#include "gui/UserDialogs.h"
 #include "gui/scale/ScalePropertiesWindow.h"
 #include "gui/scale/TransferDataWindow.h"
 #include "session/FarmSession.h"
+#include "session/SessionTransfer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QCheckBox>
 
 using namespace pondra;
 using namespace pondra::gui;
@@ -19,15 +22,33 @@ using namespace pondra::screenshots;
 
 namespace {
 
-TransferDataWindow *startTransfer(ScreenshotContext &c)
+// The demo farm already holds yesterday: the transfer's repeat question is answered OK, as a
+// farmer who wants the day again would, so the run goes on without a modal box in the picture.
+class RepeatTransfer : public UserDialogs {
+public:
+    RepeatTransfer() { setDialogs(this); }
+    ~RepeatTransfer() override { setDialogs(nullptr); }
+    QMessageBox::StandardButton question(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+void waitForTransferEnd(ScreenshotContext &c)
 {
-    QStringList all;
-    for (const TScale &scale : c.session().scales())
-        all << scale.Description;
-    c.select(all);
+    QDeadlineTimer deadline(120000);
+    while (c.session().runningTransfer() && !deadline.hasExpired())
+        ScreenshotContext::settle(200);
+}
+
+TransferDataWindow *startTransfer(ScreenshotContext &c, bool visits = false)
+{
+    c.select({}); // no selection: every scale of the farm
     auto *window = qobject_cast<TransferDataWindow *>(c.run(gui::Command::TransferData));
     if (window) {
         window->resize(520, 560);
+        window->visitDataBox()->setChecked(visits);
         window->start();
     }
     return window;
@@ -64,16 +85,33 @@ const bool registered = [] {
 
 } // namespace
 
-PONDRA_SCREENSHOT("transfer-data-running", [](ScreenshotContext &c) -> QWidget * {
+// Taken the moment the third scale is under way: the demo line answers too fast for a picture
+// taken after the scene has returned.
+PONDRA_SCREENSHOT_PICTURE("transfer-data-running", [](ScreenshotContext &c) -> QPixmap {
+    waitForTransferEnd(c);
+    // The answers stay until the run, cancelled when the window closes, has ended.
+    auto *answers = new RepeatTransfer;
+    QObject::connect(&c.session(), &FarmSession::transferFinished, &c.session(), [answers] { delete answers; },
+                     Qt::SingleShotConnection);
     TransferDataWindow *window = startTransfer(c);
-    ScreenshotContext::settle(700);
-    return window;
+    if (!window)
+        return {};
+    QDeadlineTimer deadline(60000);
+    const auto underWay = [window] {
+        const QStringList stage = window->stageText().split(QLatin1Char('\n'));
+        return stage.first().startsWith(QLatin1String("Scale 3")) && !stage.last().isEmpty();
+    };
+    while (window->isRunning() && !underWay() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QPixmap picture = window->isRunning() ? window->grab() : QPixmap();
+    window->close();
+    return picture;
 })
 
 PONDRA_SCREENSHOT("transfer-data-summary", [](ScreenshotContext &c) -> QWidget * {
-    TransferDataWindow *window = startTransfer(c);
-    QDeadlineTimer deadline(120000);
-    while (window && window->isRunning() && !deadline.hasExpired())
-        ScreenshotContext::settle(200);
+    waitForTransferEnd(c);
+    RepeatTransfer answers;
+    TransferDataWindow *window = startTransfer(c, true);
+    waitForTransferEnd(c);
     return window;
 })
