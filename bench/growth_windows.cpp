@@ -47,10 +47,17 @@ gui::CommandContext everyScale()
 }
 
 // Opening: the window is built, collects its scales, computes and draws; closing is not timed.
+// Argument 1: the session announced a change before each opening, so the scales are combined
+// anew (the first window after a transfer); 0: another window had them combined already.
 template <class W> void BM_Open(benchmark::State &state)
 {
     const gui::CommandContext context = everyScale();
     for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            session().applySettings(session().settings());
+            state.ResumeTiming();
+        }
         auto *window = new W(context);
         window->show();
         QCoreApplication::processEvents();
@@ -60,10 +67,10 @@ template <class W> void BM_Open(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open<gui::DistributionWindow>)->Name("BM_OpenDistribution")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open<gui::GrowthWindow>)->Name("BM_OpenGrowth")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open<gui::MarketWindow>)->Name("BM_OpenMarketPredictor")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open<gui::PhaseFeedWindow>)->Name("BM_OpenPhaseFeed")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open<gui::DistributionWindow>)->Name("BM_OpenDistribution")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open<gui::GrowthWindow>)->Name("BM_OpenGrowth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open<gui::MarketWindow>)->Name("BM_OpenMarketPredictor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open<gui::PhaseFeedWindow>)->Name("BM_OpenPhaseFeed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MarketApply(benchmark::State &state)
 {

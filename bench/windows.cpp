@@ -46,22 +46,29 @@ DemoSession &demoSession()
     return demo;
 }
 
-// What every window pays first: copies of the scales with their records, combined by day.
+// What the first window after a change of the session pays: copies of the scales with their
+// records, combined by day (the session keeps the result for the windows that follow).
 void BM_CollectAllScales(benchmark::State &state)
 {
     FarmSession &session = *demoSession().session;
     const ScaleSelection all = ScaleSelection::all(session.scales());
     for (auto _ : state)
-        benchmark::DoNotOptimize(session.collect(all).combined().count());
+        benchmark::DoNotOptimize(all.collect(session.scales(), session.records()).combined().count());
 }
 BENCHMARK(BM_CollectAllScales)->Unit(benchmark::kMillisecond);
 
-// Opens a window of type W on every scale, shows it and lets it draw once.
+// Opens a window of type W on every scale, shows it and lets it draw once. Argument 1: the
+// session announced a change before each opening, so the scales are combined anew.
 template <class W> void BM_OpenWindow(benchmark::State &state)
 {
     FarmSession &session = *demoSession().session;
     gui::CommandContext context{session, nullptr, ScaleSelection::all(session.scales()), -1};
     for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            session.applySettings(session.settings());
+            state.ResumeTiming();
+        }
         auto window = std::make_unique<W>(context);
         window->show();
         window->repaint();
@@ -72,11 +79,11 @@ template <class W> void BM_OpenWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK_TEMPLATE(BM_OpenWindow, gui::DailySummaryWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_OpenWindow, gui::TrafficWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_OpenWindow, gui::InventoryWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_OpenWindow, gui::DataViewerWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_OpenWindow, gui::RoomMonitorWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::DailySummaryWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::TrafficWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::InventoryWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::DataViewerWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OpenWindow, gui::RoomMonitorWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The room monitor switched to 10-minute values of all three years (157,680 rows and points).
 void BM_RoomMonitorAllHourly(benchmark::State &state)

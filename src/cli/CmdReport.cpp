@@ -18,6 +18,7 @@
 #include "common/Texts.h"
 #include "model/IniFile.h"
 #include "animals/AnimalDatabase.h"
+#include "gui/analysis/DayCharts.h"
 #include "gui/analysis/GrowthCharts.h"
 #include "gui/animals/PerformancePrintDialog.h"
 #include "gui/animals/PerformanceView.h"
@@ -265,6 +266,8 @@ QString market(const ReportInput &in)
         notes.append(forecast.inventoryText);
     notes.append(QStringLiteral("ADG: %1 %2/day").arg(number(forecast.choices.fixedADGValue),
                                                      in.units.weightUnit));
+    if (!forecast.gainNotice.isEmpty())
+        notes.append(forecast.gainNotice);
     return withNotes(forecast.table, notes);
 }
 
@@ -440,7 +443,8 @@ reports::Report printedDailySummary(const ReportInput &in)
 {
     const DailySummaryChoices choices = dailySummaryChoices(in);
     const DailySummaryView view = drawDailySummary(in.scales, choices, in.units);
-    return reports::dailySummaryReport(view.caption, {}, choices, view, formats::date(choices.day));
+    return reports::dailySummaryReport(view.caption, gui::dailySummaryImage(view), choices, view,
+                                       formats::date(choices.day));
 }
 
 reports::Report printedTraffic(const ReportInput &in)
@@ -450,7 +454,7 @@ reports::Report printedTraffic(const ReportInput &in)
     QStringList weights;
     for (int weight : choices.shownWeights)
         weights.append(QString::number(weight));
-    return reports::trafficReport(view.caption, {}, weights, view.table);
+    return reports::trafficReport(view.caption, gui::trafficImage(view), weights, view.table);
 }
 
 reports::Report printedDataView(const ReportInput &in)
@@ -461,11 +465,14 @@ reports::Report printedDataView(const ReportInput &in)
                                    in.units.weightUnit);
 }
 
+// The room monitor's chart page, or with --table its table page.
 reports::Report printedRoom(const ReportInput &in)
 {
     const RoomChoices choices = roomChoices(in);
     const RoomCharts charts = roomCharts(in.scales, choices, in.units);
-    return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+    if (in.isSet("table"))
+        return reports::roomTableReport(charts.caption, roomTable(in.scales.combined(), choices, in.units, charts.range));
+    return reports::roomChartReport(charts.caption, gui::roomImages(charts, choices));
 }
 
 const std::map<QString, PrintedReport> &printedReports()
@@ -623,7 +630,7 @@ void declare(QCommandLineParser &parser)
     option("fit-to", "growth: last day of the best-fit lines.", "DATE");
     option("show-from", "growth: first shown day.", "DATE");
     option("show-to", "growth: last shown day.", "DATE");
-    option("table", "growth --pdf: print the table page instead of the chart page.");
+    option("table", "growth, room --pdf: print the table page instead of the chart page.");
     option("low", "market: low target weight.", "W");
     option("high", "market: high target weight.", "W");
     option("regress-days", "market, phases: days of growth the lines are fitted to.", "N");
@@ -701,7 +708,7 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
 }
 
 const bool registered = registerCommand({QStringLiteral("report"),
-                                         QStringLiteral("an analysis (distribution, growth, market, ...) as tab-separated text"),
+                                         QStringLiteral("An analysis (distribution, growth, market, ...) as tab-separated text"),
                                          declare, run});
 
 } // namespace

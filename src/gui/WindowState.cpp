@@ -47,12 +47,20 @@ void RestoreFormState(QWidget &window, QSettings &settings)
     for (QCheckBox *box : named<QCheckBox>(window))
         if (const auto checked = store.checked(box->objectName()))
             box->setChecked(*checked);
-    for (QComboBox *box : named<QComboBox>(window))
-        box->setCurrentIndex(store.itemIndex(box->objectName()));
-    for (QButtonGroup *group : window.findChildren<QButtonGroup *>())
-        if (!group->objectName().isEmpty())
-            if (QAbstractButton *button = group->button(store.itemIndex(group->objectName())))
-                button->setChecked(true);
+    for (QComboBox *box : named<QComboBox>(window)) {
+        const std::optional<int> index = store.itemIndex(box->objectName());
+        if (index || box->currentIndex() < 0)
+            box->setCurrentIndex(index.value_or(0));
+    }
+    for (QButtonGroup *group : window.findChildren<QButtonGroup *>()) {
+        if (group->objectName().isEmpty())
+            continue;
+        const std::optional<int> index = store.itemIndex(group->objectName());
+        if (!index && group->checkedButton())
+            continue;  // as designed
+        if (QAbstractButton *button = group->button(index.value_or(0)))
+            button->setChecked(true);
+    }
     for (QTabWidget *tabs : named<QTabWidget>(window))
         if (const auto page = store.pageIndex(tabs->objectName()))
             tabs->setCurrentIndex(*page);

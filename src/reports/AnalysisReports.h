@@ -25,7 +25,7 @@ Report inventoryReport(const QString &title, const QString &caption, const analy
 // "w1-w2", "w2-w3", "w3-w4", "w4+".
 QStringList groupRanges(const QStringList &weights);
 
-// A chart image is left out when null (pondra-cli has no chart to copy).
+// A chart image is left out when null.
 Report dailySummaryReport(const QString &caption, const QImage &chart, const analysis::DailySummaryChoices &choices,
                           const analysis::DailySummaryView &view, const QString &dayText);
 Report trafficReport(const QString &caption, const QImage &chart, const QStringList &weights,

@@ -150,7 +150,9 @@ TEST_F(ReportCli, DayReportsPrintTheirTitleScalesAndNumbers)
     for (const Case &c : cases) {
         const QStringList args{QString::fromLatin1(c.kind), QStringLiteral("--scales"), QStringLiteral("2,3")};
         const QString pdf = path("day.pdf");
-        const test::ProcessResult printed = report(args + QStringList{QStringLiteral("--pdf"), pdf});
+        const QStringList page = QLatin1String(c.kind) == QLatin1String("room") ? QStringList{QStringLiteral("--table")}
+                                                                               : QStringList{};
+        const test::ProcessResult printed = report(args + page + QStringList{QStringLiteral("--pdf"), pdf});
         ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
         const QString text = test::pdfText(pdf);
         EXPECT_TRUE(text.contains(QLatin1String(c.title))) << c.kind;
@@ -300,6 +302,32 @@ TEST_F(ReportCli, PrintedAnalysesHoldTheirTitleScalesAndNumbers)
         const QString printed = test::pdfText(pdf);
         for (const QString &part : QStringList{QString::fromUtf8(c.title), QStringLiteral("Finisher 1 - Finisher 2")} + c.shown)
             EXPECT_TRUE(printed.contains(part)) << c.title << ": " << part.toStdString() << "\n" << printed.toStdString();
+    }
+}
+
+// The printed reports with a chart hold it as an image, as the window's print does: drawn off
+// screen from the same results.
+TEST_F(ReportCli, PrintedChartsAreImagesInThePdf)
+{
+    const struct {
+        QStringList args;
+        int images;
+    } cases[] = {
+        {{QStringLiteral("distribution")}, 1},
+        {{QStringLiteral("growth")}, 1},
+        {{QStringLiteral("daily-summary")}, 1},
+        {{QStringLiteral("traffic")}, 1},
+        {{QStringLiteral("room")}, 3},
+        {{QStringLiteral("room"), QStringLiteral("--charts"), QStringLiteral("water,visits")}, 2},
+        {{QStringLiteral("room"), QStringLiteral("--table")}, 0},
+        {{QStringLiteral("inventory")}, 0},
+    };
+    for (const auto &c : cases) {
+        const QString pdf = path("chart.pdf");
+        QFile::remove(pdf);
+        const test::ProcessResult result = report(c.args + QStringList{QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(test::pdfImageCount(pdf), c.images) << c.args.join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -174,7 +174,8 @@ TEST_F(DataFileCommands, ExportWritesSelectedOrAllRecords)
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return test::readAll(out).count("\r\n");
     };
-    EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("0")}), 0);
+    EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("1"), QStringLiteral("--scale"), QStringLiteral("2")}),
+              10);
     EXPECT_GT(exportLines({QStringLiteral("--groups"), QStringLiteral("511"), QStringLiteral("--all")}), 30 * 2);
     EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("1"), QStringLiteral("--all")}), 30);
 }
@@ -280,6 +281,7 @@ TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)
         {QStringLiteral("dump"), scratch("missing.pnd")},
         {QStringLiteral("export"), dataFile(), scratch("x.txt")},
         {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("512")},
+        {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("1")},  // no records chosen
         {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("many")},
         {QStringLiteral("demo-farm"), scratch("f"), QStringLiteral("--scales"), QStringLiteral("0")},
         {QStringLiteral("copy"), dataFile(), scratch("no-such-folder/out.pnd")},

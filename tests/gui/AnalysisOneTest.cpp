@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "../reports/PdfText.h"
 #include "analysis/Formats.h"
+#include "analysis/GridText.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "demo/DemoFarm.h"
@@ -70,6 +71,8 @@ protected:
     {
         return session->collect(ScaleSelection(numbers));
     }
+    // What pondra-cli report prints for the farm with these arguments, in the session's units.
+    QString cli(const QStringList &args) const { return test::reportText(farm, args, units()); }
     QString pdfOf(const reports::Report &report)
     {
         const QString pdf = farm.dir.filePath(QStringLiteral("report.pdf"));
@@ -113,6 +116,13 @@ QList<QStringList> cells(const TableView &table)
     return rows;
 }
 
+QString isoDay(double day) { return DayNumber::toDate(day).toString(Qt::ISODate); }
+
+void expectStartsWith(const QString &text, const QString &prefix)
+{
+    EXPECT_TRUE(text.startsWith(prefix)) << "expected\n" << prefix.toStdString() << "\nat the start of\n" << text.toStdString();
+}
+
 void expectContains(const QString &text, const QStringList &expected)
 {
     for (const QString &part : expected)
@@ -146,6 +156,16 @@ TEST_F(AnalysisOneTest, DistributionDrawsTheCoresBarsAndKeepsItsOptions)
     }
     EXPECT_GT(bars, 10);
     EXPECT_FALSE(window->statusBar()->isVisibleTo(window)) << "individual data has no quartiles";
+    // pondra-cli report lists the same bars, series by series.
+    analysis::TextTable drawn{{QStringLiteral("Series"), expected.weightAxis.title, expected.countAxis.title}, {}};
+    for (int s = 0; s < expected.series.size(); ++s)
+        for (const QPointF &bar : plotted(*window->chart(), QStringLiteral("Series%1").arg(s)))
+            drawn.rows.append({window->chart()->series(QStringLiteral("Series%1").arg(s))->name(),
+                               QString::number(bar.x(), 'f', 2), QString::number(bar.y(), 'f', 2)});
+    expectStartsWith(cli({QStringLiteral("distribution"), QStringLiteral("--bar-width"), QStringLiteral("5"),
+                          QStringLiteral("--individual"), QStringLiteral("--data-type"), QStringLiteral("percentage"),
+                          QStringLiteral("--day"), isoDay(choices.day)}),
+                     analysis::gridText(drawn));
     close(window);
 
     // Reopened: the same bar width and data type; the newest day again.
@@ -208,6 +228,7 @@ TEST_F(AnalysisOneTest, GrowthShowsTheCoresTableAndLinesAndPrintsBothPages)
     GrowthProperties *properties = window->properties();
     analysis::GrowthChoices choices = properties->choices();
     choices.groups[analysis::GrowthChoices::Custom1] = {true, true, true, false, 90};
+    choices.groups[analysis::GrowthChoices::Custom2] = {true, true, true, false, 10};
     choices.regressMode = analysis::GrowthChoices::DateRange;
     choices.regressTo = session->records().LastDate();
     choices.regressFrom = choices.regressTo - 20;
@@ -218,8 +239,12 @@ TEST_F(AnalysisOneTest, GrowthShowsTheCoresTableAndLinesAndPrintsBothPages)
     const analysis::TextTable table = analysis::growthTable(expected, properties->choices());
     EXPECT_EQ(window->table()->table().header,
               (QStringList{QStringLiteral("Date "), QStringLiteral("Median"), QStringLiteral("Heavies"),
-                           QStringLiteral("Lights"), QStringLiteral("Custom 90%")}));
+                           QStringLiteral("Lights"), QStringLiteral("Custom 90%"), QStringLiteral("Custom 10%")}));
     EXPECT_EQ(cells(*window->table()), table.rows);
+    const QString printed = cli({QStringLiteral("growth"), QStringLiteral("--percentiles"), QStringLiteral("90,10"),
+                                 QStringLiteral("--fit-from"), isoDay(choices.regressFrom), QStringLiteral("--fit-to"),
+                                 isoDay(choices.regressTo)});
+    expectStartsWith(printed, analysis::gridText(window->table()->table()));
     ASSERT_GT(table.rows.size(), 30);
     EXPECT_EQ(plotted(*window->chart(), QStringLiteral("Percentile90")), expected.points[3]->points);
     EXPECT_EQ(plotted(*window->chart(), QStringLiteral("Line3")), expected.lines[3].points());
@@ -228,6 +253,7 @@ TEST_F(AnalysisOneTest, GrowthShowsTheCoresTableAndLinesAndPrintsBothPages)
     const QString adg = analysis::adgText(QStringLiteral("90 Percentile"), expected.lines[3].Slope(), QStringLiteral("lbs"));
     window->chart()->pointClicked(QStringLiteral("Line3"), 0, expected.lines[3].points().first());
     EXPECT_EQ(window->statusBar()->currentMessage(), adg);
+    EXPECT_TRUE(printed.contains(adg)) << "the line's ADG as pondra-cli reports it";
 
     QString text = pdfOf(window->report());
     expectContains(text, {QStringLiteral("Animal Growth"), QStringLiteral("Finisher 1 - Finisher 2 - Finisher 3"),
@@ -252,11 +278,13 @@ TEST_F(AnalysisOneTest, GrowthShowsTheCoresTableAndLinesAndPrintsBothPages)
 TEST_F(AnalysisOneTest, GrowthDeletesADayOfItsOneScale)
 {
     auto *window = open<GrowthWindow>({2});
-    // First opening (no saved modes: the first of each list): lines over the whole data file.
+    // First opening (no saved modes): all data shown, the lines fitted over the past week.
     const analysis::GrowthChoices fresh = window->properties()->choices();
-    EXPECT_EQ(fresh.regressMode, analysis::GrowthChoices::AllData);
-    EXPECT_EQ(fresh.regressFrom, session->records().FirstDate());
-    EXPECT_EQ(fresh.regressTo, session->records().LastDate());
+    EXPECT_EQ(fresh.showMode, analysis::GrowthChoices::AllData);
+    EXPECT_EQ(fresh.regressMode, analysis::GrowthChoices::Past1Week);
+    const double today = DayNumber::wholeDay(DayNumber::today());
+    EXPECT_EQ(fresh.regressTo, today);
+    EXPECT_EQ(fresh.regressFrom, today - 6);
 
     const int before = session->collect(ScaleSelection({2})).at(0).Records.count();
     const QPointF day = window->growth().points[0]->points.at(5);
@@ -285,6 +313,10 @@ TEST_F(AnalysisOneKgTest, MarketStartsFromTheKilogramDefaultsAndShowsTheCoresFor
     EXPECT_EQ(window->table()->table().header, expected.table.header);
     EXPECT_EQ(cells(*window->table()), expected.table.rows);
     ASSERT_FALSE(expected.table.rows.isEmpty());
+    expectStartsWith(cli({QStringLiteral("market"), QStringLiteral("--low"), QStringLiteral("113"), QStringLiteral("--high"),
+                          QStringLiteral("122"), QStringLiteral("--begin"), isoDay(window->choices().beginDate),
+                          QStringLiteral("--end"), isoDay(window->choices().endDate)}),
+                     analysis::gridText(window->table()->table()));
     // Not every animal "Under": the demo pens reach the kilogram window.
     bool someNotUnder = false;
     for (const QStringList &row : expected.table.rows)
@@ -330,6 +362,7 @@ TEST_F(AnalysisOneTest, PhaseFeedEditsThePhasesAndPredictsTheirDates)
     const analysis::PhaseForecast expected =
         analysis::applyPhases(scales(), window->choices(), window->forecast().phases, units());
     EXPECT_EQ(window->forecast().table.rows, expected.table.rows);
+    expectStartsWith(cli({QStringLiteral("phases")}), analysis::gridText(window->forecast().table));
     EXPECT_EQ(window->phaseList()->item(2, 3)->text(), expected.phases[2].dateAll);
     EXPECT_FALSE(expected.phases[2].dateAll.isEmpty());
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("ADGAll"))->text(), expected.adgAll);
@@ -343,6 +376,8 @@ TEST_F(AnalysisOneTest, PhaseFeedEditsThePhasesAndPredictsTheirDates)
     window->addPhase();
     window->phaseList()->item(2, 1)->setText(QStringLiteral("Late finisher"));
     window->phaseList()->item(2, 2)->setText(QStringLiteral("280"));
+    window->findChild<QSpinBox *>(QStringLiteral("PercentHeavy"))->setValue(80);
+    window->findChild<QSpinBox *>(QStringLiteral("RegressDays"))->setValue(10);
     window->accept();
     QCoreApplication::processEvents();
     const QList<analysis::FeedPhase> saved = analysis::loadFeedPhases(IniFile(farm.config()));
@@ -351,6 +386,12 @@ TEST_F(AnalysisOneTest, PhaseFeedEditsThePhasesAndPredictsTheirDates)
     EXPECT_EQ(saved[1].number, 2);
     EXPECT_EQ(saved[2].description, QStringLiteral("Late finisher"));
     EXPECT_EQ(saved[2].weight, 280);
+
+    window = open<PhaseFeedWindow>();
+    EXPECT_EQ(window->choices().percentHeavy, 80) << "kept between openings";
+    EXPECT_EQ(window->choices().regressDays, 10);
+    EXPECT_EQ(window->phaseList()->item(2, 1)->text(), QStringLiteral("Late finisher"));
+    close(window);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "demo/DemoFarm.h"
 #include "gui/analysis/DailySummaryWindow.h"
 #include "gui/analysis/DataViewerWindow.h"
+#include "gui/analysis/DistributionWindow.h"
+#include "gui/analysis/GrowthWindow.h"
 #include "gui/analysis/InventoryWindow.h"
 #include "gui/analysis/LastWeightDialog.h"
 #include "gui/analysis/RoomMonitorWindow.h"
@@ -42,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pondra;
 using namespace pondra::gui;
 
@@ -61,15 +65,7 @@ protected:
     // The text pondra-cli report prints for the same farm, scales and units.
     QString cli(const QStringList &args, const analysis::DisplayUnits &units) const
     {
-        const test::ProcessResult result = test::runProgram(
-            QStringLiteral("pondra-cli"),
-            QStringList{QStringLiteral("report")} + args
-                + QStringList{QStringLiteral("--config"), farm.config(), QStringLiteral("--data"), farm.dataFile(),
-                              QStringLiteral("--weight-units"), units.weightUnit, QStringLiteral("--temp-units"),
-                              units.celsius ? QStringLiteral("C") : QStringLiteral("F"), QStringLiteral("--water-units"),
-                              units.waterFactor == 1.0 ? QStringLiteral("Gallons") : QStringLiteral("Liters")});
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        return QString::fromUtf8(result.out);
+        return test::reportText(farm, args, units);
     }
 
     // The report as PDF text.
@@ -90,6 +86,14 @@ protected:
 QString isoDay(const QString &shortDate)
 {
     return DayNumber::toDate(parseShortDate(shortDate).value_or(0.0)).toString(Qt::ISODate);
+}
+
+void editConfig(const test::FarmFolder &farm, const std::function<void(TScaleList &)> &edit)
+{
+    TScaleList config;
+    config.LoadFromIni(farm.config());
+    edit(config);
+    config.SaveToIni(farm.config());
 }
 
 void expectStartsWith(const QString &text, const QString &prefix)
@@ -162,6 +166,63 @@ TEST_F(AnalysisTwo, TrafficTableIsTheReportsAndABarClickMovesTheLinkedWindows)
     EXPECT_TRUE(text.contains(view.table.rows.at(0).at(1))) << "the table's numbers";
 }
 
+// The traffic, growth and distribution windows zoom to the distribution and the data viewer on
+// their scales and clicked day, and keep them on the day clicked next.
+TEST_F(AnalysisTwo, ZoomsOpenTheLinkedWindowOnTheClickedDayAndKeepItThere)
+{
+    auto dayOf = [](const QListWidget *list) { return parseShortDate(list->currentItem()->text()).value_or(0.0); };
+    CommandContext twoScales{*session, nullptr, ScaleSelection({1, 3}), -1};
+    auto *traffic = new TrafficWindow(twoScales);
+    traffic->show();
+    const QStringList days = session->collect(ScaleSelection({1, 3})).combined().DateList();
+    ASSERT_GT(days.size(), 20);
+    const double day = *parseShortDate(days.at(12)), later = *parseShortDate(days.at(3));
+    traffic->selectBar(day + 0.4, 12);  // a bar is clicked somewhere within its day
+    DistributionWindow *distribution = traffic->zoomDistribution();
+    ASSERT_NE(distribution, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(distribution->choices().day, day);
+    EXPECT_EQ(distribution->windowTitle(), QStringLiteral("Animal Distribution - ") + traffic->windowTitle().section(QStringLiteral(" - "), 1));
+    DataViewerWindow *trafficViewer = traffic->zoomDataView();
+    EXPECT_EQ(dayOf(trafficViewer->dayList()), day);
+    traffic->selectBar(later, 3);
+    EXPECT_EQ(distribution->choices().day, later) << "the distribution follows the next click";
+    EXPECT_EQ(dayOf(trafficViewer->dayList()), later);
+
+    // The distribution's own viewer takes its day and bar width, and follows each Apply; there
+    // is one zoomed viewer at a time.
+    QPointer<DataViewerWindow> replaced = trafficViewer;
+    distribution->barWidth()->setValue(6);
+    DataViewerWindow *viewer = distribution->zoomDataViewer();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_EQ(dayOf(viewer->dayList()), later);
+    EXPECT_EQ(viewer->increment()->value(), 6.0);
+    EXPECT_TRUE(distribution->selectDay(day));
+    EXPECT_EQ(dayOf(viewer->dayList()), day);
+    EXPECT_EQ(viewer->view().table.rows, analysis::viewData(session->collect(ScaleSelection({1, 3})), viewer->choices(), viewer->units()).table.rows);
+
+    // The growth window's zooms open on the clicked point's day.
+    auto *growth = new GrowthWindow(*context);
+    growth->show();
+    QCoreApplication::processEvents();
+    const QPointF point = growth->growth().points[0]->points.at(7);
+    growth->chart()->pointClicked(QStringLiteral("Percentile50"), 7, point);
+    DistributionWindow *fromGrowth = growth->zoomDistribution();
+    DataViewerWindow *growthViewer = growth->zoomDataView();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fromGrowth->choices().day, DayNumber::wholeDay(point.x()));
+    EXPECT_EQ(fromGrowth->windowTitle().section(QStringLiteral(" - "), 1), growth->windowTitle().section(QStringLiteral(" - "), 1));
+    EXPECT_EQ(dayOf(growthViewer->dayList()), DayNumber::wholeDay(point.x()));
+    const QPointF next = growth->growth().points[0]->points.at(2);
+    growth->chart()->pointClicked(QStringLiteral("Percentile50"), 2, next);
+    EXPECT_EQ(fromGrowth->choices().day, DayNumber::wholeDay(next.x()));
+    EXPECT_EQ(dayOf(growthViewer->dayList()), DayNumber::wholeDay(next.x()));
+    growth->close();
+    traffic->close();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(AnalysisTwo, DataViewerIsTheReportsAndWarnsWithoutAConnectionForCurrentData)
 {
     DataViewerWindow window(*context);
@@ -212,10 +273,7 @@ TEST(InventoryScale, ConnectReadsAndUpdateWritesTheScalesOwnCount)
     test::ScriptedDialogs dialogs;
     test::SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1")});
     test::FarmFolder farm(sim.device(), 1);
-    TScaleList config;
-    config.LoadFromIni(farm.config());
-    config[0].VersionNum = 222;
-    config.SaveToIni(farm.config());
+    editConfig(farm, [](TScaleList &config) { config[0].VersionNum = 222; });
     TScaleRecords records;
     records.append(test::dayRecord(1, DayNumber::today() - 1, QStringLiteral("Scale 1"), test::FarmFolder::penOf(1)));
     records.SaveToFile(farm.dataFile());
@@ -246,6 +304,47 @@ TEST(InventoryScale, ConnectReadsAndUpdateWritesTheScalesOwnCount)
     QCoreApplication::processEvents();
     EXPECT_EQ(session.connection().link(), nullptr);
     EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
+}
+
+TEST(DataViewerScale, OneScaleOnAnotherConnectionOffersToCloseTheOpenOne)
+{
+    test::ScriptedDialogs dialogs;
+    test::SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1,2")});
+    test::FarmFolder farm(sim.device(), 2);
+    editConfig(farm, [](TScaleList &config) {
+        config[1].Connection.ConnectType = TScaleConnection::Modem;  // scale 2 is called up
+        config[1].Connection.PhoneNumber = QStringLiteral("5550100");
+    });
+    const double day = DayNumber::wholeDay(DayNumber::today()) - 1;
+    TScaleRecords records;
+    for (int number : {1, 2})
+        records.append(test::dayRecord(number, day, QStringLiteral("Scale %1").arg(number), test::FarmFolder::penOf(number)));
+    records.SaveToFile(farm.dataFile());
+    FarmSession session(farm.settings(), CommandLine{});
+    session.start();
+    ASSERT_EQ(session.connectScale(1), QString());
+    ASSERT_TRUE(session.scales().link().Connected);
+
+    const QString differs = QStringLiteral("Connection differs from current connection.  Close current connection?");
+    {
+        CommandContext sameCable{session, nullptr, ScaleSelection({1}), -1};
+        DataViewerWindow viewer(sameCable);
+        CommandContext both{session, nullptr, ScaleSelection({1, 2}), -1};
+        DataViewerWindow twoScales(both);
+        EXPECT_TRUE(dialogs.questionsAsked.isEmpty()) << "the scale on the open cable, and two scales";
+    }
+    CommandContext called{session, nullptr, ScaleSelection({2}), -1};
+    dialogs.answers = {QMessageBox::No};
+    DataViewerWindow viewer(called);
+    EXPECT_EQ(dialogs.questionsAsked, QStringList{differs});
+    EXPECT_TRUE(session.scales().link().Connected) << "No keeps the connection";
+    dialogs.answers = {QMessageBox::Yes};
+    viewer.showDay(day, 0);
+    EXPECT_EQ(dialogs.questionsAsked, (QStringList{differs, differs}));
+    EXPECT_FALSE(session.scales().link().Connected) << "Yes closes it";
+    viewer.showDay(day, 0);
+    EXPECT_EQ(dialogs.questionsAsked.size(), 2) << "nothing to close any more";
+    EXPECT_EQ(viewer.view().totalHits, analysis::viewData(session.collect(ScaleSelection({2})), viewer.choices(), viewer.units()).totalHits);
 }
 
 TEST_F(AnalysisTwo, RoomMonitorTableIsTheReportsAndTheChartsMoveTogether)

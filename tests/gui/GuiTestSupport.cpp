@@ -1,12 +1,28 @@
 #include "GuiTestSupport.h"
 
+#include "TestSupport.h"
 #include "common/Units.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <gtest/gtest.h>
+
 namespace pondra::test {
+
+QString reportText(const FarmFolder &farm, const QStringList &args, const analysis::DisplayUnits &units)
+{
+    const ProcessResult result = runProgram(
+        QStringLiteral("pondra-cli"),
+        QStringList{QStringLiteral("report")} + args
+            + QStringList{QStringLiteral("--config"), farm.config(), QStringLiteral("--data"), farm.dataFile(),
+                          QStringLiteral("--weight-units"), units.weightUnit, QStringLiteral("--temp-units"),
+                          units.celsius ? QStringLiteral("C") : QStringLiteral("F"), QStringLiteral("--water-units"),
+                          units.waterFactor == 1.0 ? QStringLiteral("Gallons") : QStringLiteral("Liters")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return QString::fromUtf8(result.out);
+}
 
 Location FarmFolder::penOf(int number)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/AnalysisTypes.h"
 #include "gui/UserDialogs.h"
 #include "model/ScaleList.h"
 
@@ -83,5 +84,8 @@ public:
 
     QTemporaryDir dir;
 };
+
+// What `pondra-cli report ARGS` prints for the farm in these units (the run must succeed).
+QString reportText(const FarmFolder &farm, const QStringList &args, const analysis::DisplayUnits &units);
 
 } // namespace pondra::test

@@ -7,13 +7,19 @@
 #include "common/DayNumber.h"
 #include "gui/LocationTree.h"
 #include "gui/MainFrm.h"
+#include "gui/WindowState.h"
 #include "gui/framework/AnalysisWindow.h"
 #include "gui/framework/JobBar.h"
 #include "gui/framework/TableView.h"
 #include "transfer/AutomaticTransfer.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -90,6 +96,54 @@ TEST(WindowFramework, ATransferThroughTheSessionUpdatesTheOpenWindowsOfItsScales
     ASSERT_EQ(nodes.size(), 1);
     EXPECT_EQ(nodes.first()->text(1), formats::date(yesterday()));
     window->close();
+}
+
+// A window whose combo boxes and radio groups are designed with a choice (item 1 and button 2)
+// and without one.
+struct ChoicesForm : QWidget {
+    ChoicesForm()
+    {
+        setObjectName(QStringLiteral("TestChoicesFrm"));
+        for (QComboBox *box : {designedBox, unchosenBox}) {
+            box->addItems({QStringLiteral("All Data"), QStringLiteral("Past 1 Week"), QStringLiteral("Date Range")});
+        }
+        designedBox->setObjectName(QStringLiteral("cbDesigned"));
+        designedBox->setCurrentIndex(1);
+        unchosenBox->setObjectName(QStringLiteral("cbUnchosen"));
+        unchosenBox->setCurrentIndex(-1);
+        for (QButtonGroup *group : {designedGroup, unchosenGroup})
+            for (int id = 0; id < 3; ++id)
+                group->addButton(new QRadioButton(this), id);
+        designedGroup->setObjectName(QStringLiteral("rbDesigned"));
+        designedGroup->button(2)->setChecked(true);
+        unchosenGroup->setObjectName(QStringLiteral("rbUnchosen"));
+    }
+    QComboBox *designedBox = new QComboBox(this), *unchosenBox = new QComboBox(this);
+    QButtonGroup *designedGroup = new QButtonGroup(this), *unchosenGroup = new QButtonGroup(this);
+};
+
+TEST(WindowFramework, ChoicesNeverSavedKeepTheirDesignAndSavedOnesComeBack)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("state.ini")), QSettings::IniFormat);
+    ChoicesForm first;
+    RestoreFormState(first, settings);
+    EXPECT_EQ(first.designedBox->currentIndex(), 1);
+    EXPECT_EQ(first.unchosenBox->currentIndex(), 0) << "no designed item: the first";
+    EXPECT_EQ(first.designedGroup->checkedId(), 2);
+    EXPECT_EQ(first.unchosenGroup->checkedId(), 0);
+
+    first.designedBox->setCurrentIndex(0);
+    first.unchosenBox->setCurrentIndex(2);
+    first.designedGroup->button(0)->setChecked(true);
+    first.unchosenGroup->button(1)->setChecked(true);
+    SaveFormState(first, settings);
+    ChoicesForm again;
+    RestoreFormState(again, settings);
+    EXPECT_EQ(again.designedBox->currentIndex(), 0) << "a saved first item is kept, not the design";
+    EXPECT_EQ(again.unchosenBox->currentIndex(), 2);
+    EXPECT_EQ(again.designedGroup->checkedId(), 0);
+    EXPECT_EQ(again.unchosenGroup->checkedId(), 1);
 }
 
 TEST(WindowFramework, RegisteredCommandsOpenTheirWindowOnTheSelectedScale)

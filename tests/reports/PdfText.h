@@ -22,6 +22,15 @@ inline QString pdfText(const QString &pdf)
     return runPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
+// The number of images the PDF holds; -1 when it cannot be read.
+inline int pdfImageCount(const QString &pdf)
+{
+    const QString list = runPoppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (list.startsWith(QLatin1Char('<')))
+        return -1;
+    return int(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;  // two heading lines
+}
+
 inline QStringList pdfPages(const QString &pdf)
 {
     QStringList pages = pdfText(pdf).split(QLatin1Char('\f'));

@@ -15,13 +15,13 @@ protected:
     QSettings settings{dir.filePath("Pondra.conf"), QSettings::IniFormat};
 };
 
-TEST_F(WindowStateStoreTest, NothingSavedLeavesDesignedValuesExceptIndexAndDate)
+TEST_F(WindowStateStoreTest, NothingSavedLeavesDesignedValuesExceptTheDate)
 {
     const WindowStateStore store(settings, "TDistFrm");
     const WindowStateStore::Geometry g = store.geometry();
     EXPECT_FALSE(g.Top || g.Left || g.Height || g.Width);
     EXPECT_FALSE(store.checked("cbAnimate"));
-    EXPECT_EQ(store.itemIndex("rgDataType"), 0);
+    EXPECT_FALSE(store.itemIndex("rgDataType"));
     EXPECT_FALSE(store.pageIndex("PageControl1"));
     EXPECT_EQ(store.date("dtpStart"), QDate::currentDate());
     EXPECT_FALSE(store.floatValue("editBinSize"));

@@ -27,6 +27,11 @@ FarmSession::FarmSession(std::unique_ptr<QSettings> settings, const CommandLine 
     // Unsaved changes keep the data file locked for other runs (the nightly transfer).
     for (auto changed : {&FarmSession::recordsChanged, &FarmSession::filesChanged, &FarmSession::scalesChanged})
         connect(this, changed, this, [this] { app::followChanges(m_state); });
+    // Connected before any window follows the session: a window redrawing on a change collects
+    // anew. The scale copies hold the link state and the settings' units, so those count too.
+    for (auto changed : {&FarmSession::recordsChanged, &FarmSession::filesChanged, &FarmSession::scalesChanged,
+                         &FarmSession::settingsChanged, &FarmSession::linkChanged})
+        connect(this, changed, this, [this] { m_collected.clear(); });
 }
 
 FarmSession::~FarmSession()
@@ -36,6 +41,7 @@ FarmSession::~FarmSession()
 
 QStringList FarmSession::start()
 {
+    m_collected.clear();
     const QStringList passedOver = app::startSession(m_state, *m_settings);
     pointAnimalTables();
     if (!m_state.records.isEmpty())
@@ -47,7 +53,12 @@ QStringList FarmSession::start()
 
 TScaleList FarmSession::collect(const ScaleSelection &selection) const
 {
-    return selection.collect(m_state.scales, m_state.records);
+    const auto kept = m_collected.constFind(selection.numbers());
+    if (kept != m_collected.cend())
+        return *kept;  // shares its records with the windows already showing it
+    if (m_collected.size() >= KeptSelections)
+        m_collected.clear();
+    return *m_collected.insert(selection.numbers(), selection.collect(m_state.scales, m_state.records));
 }
 
 void FarmSession::pointAnimalTables()

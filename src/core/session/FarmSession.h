@@ -4,6 +4,7 @@
 #include "session/ScaleSelection.h"
 #include "transfer/TransferOptions.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -45,7 +46,9 @@ public:
     ConnectionManager &connection() { return *m_connection; }
     AnimalDatabase &animals() { return *m_animals; }
 
-    // The chosen scales as copies holding their records, combined for the analyses.
+    // The chosen scales as copies holding their records, combined for the analyses. Combining
+    // years of days is the dearest step of opening a window, so the result is kept until the
+    // session announces a change and shared by every window on the same scales.
     TScaleList collect(const ScaleSelection &selection) const;
 
     // File commands. Each returns the read error of a damaged file (what was read stays) or
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<AnimalDatabase> m_animals;
     std::unique_ptr<SessionTransfer> m_transfer;
     QStringList m_tableErrors;
+    static constexpr int KeptSelections = 8;
+    mutable QHash<QList<int>, TScaleList> m_collected;
 };
 
 } // namespace pondra

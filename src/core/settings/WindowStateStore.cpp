@@ -46,9 +46,9 @@ void WindowStateStore::setChecked(const QString &control, bool checked)
     writeSetting(m_settings, key(control), checked);
 }
 
-int WindowStateStore::itemIndex(const QString &control) const
+std::optional<int> WindowStateStore::itemIndex(const QString &control) const
 {
-    return storedInteger(control).value_or(0);
+    return storedInteger(control);
 }
 
 void WindowStateStore::setItemIndex(const QString &control, int index)

@@ -28,8 +28,9 @@ public:
     std::optional<bool> checked(const QString &control) const;
     void setChecked(const QString &control, bool checked);
 
-    // Combo box and radio group: the item index; item 0 when none was saved.
-    int itemIndex(const QString &control) const;
+    // Combo box and radio group: the item index, or nothing when none was saved (the control
+    // keeps its designed item; one designed without a choice takes item 0).
+    std::optional<int> itemIndex(const QString &control) const;
     void setItemIndex(const QString &control, int index);
 
     // Page control: the active page, or nothing (left as designed) when none was saved.

@@ -1,6 +1,7 @@
 #include "gui/analysis/DailySummaryWindow.h"
 
 #include "gui/analysis/AnalysisControls.h"
+#include "gui/analysis/DayCharts.h"
 #include "gui/analysis/WeightColumn.h"
 #include "gui/framework/ChartHost.h"
 #include "comms/ConnectionManager.h"
@@ -8,7 +9,6 @@
 #include "session/FarmSession.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QStatusBar>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,12 +22,6 @@
 namespace pondra::gui {
 
 using namespace analysis;
-
-namespace {
-
-double largestValue(const PointSeries &bars) { return xSpan(bars.points).most; }
-
-} // namespace
 
 DailySummaryWindow::DailySummaryWindow(const CommandContext &context)
     : AnalysisWindow(context, QStringLiteral("FrmHitList"), QT_TR_NOOP("Daily Summary"))
@@ -126,29 +120,14 @@ void DailySummaryWindow::apply()
         m_switching = false;
     }
     m_inventory->setText(m_view.inventoryShown ? tr("Inventory:") + QLatin1Char(' ') + m_view.inventoryText : QString());
-    m_chart->clearSeries();
-    m_chart->setTitle(m_view.title);
-    m_chart->setLegendVisible(false);
-    // Room to the right of the longest bar for its value.
-    const Axis valueAxis{QString(), 0.0, std::max(1.0, largestValue(m_view.bars) * 1.15), false};
-    Axis groupAxis{QString(), -0.5, 4.5, false};
-    m_chart->setXAxis(valueAxis);
-    m_chart->setYAxis(groupAxis, AxisKind::Categories, m_view.barCaptions);
-    if (m_view.drawn) {
-        BarStyle style;
-        style.orientation = Qt::Horizontal;
-        style.pointColours = m_view.barColours;
-        style.valueLabels = true;
-        m_chart->addBars(m_view.bars, style);
-    }
-    m_chart->replot();
+    drawDailySummaryChart(*m_chart, m_view);
 }
 
 reports::Report DailySummaryWindow::report()
 {
     apply();
     const DailySummaryChoices shown = choices();
-    return reports::dailySummaryReport(windowTitle(), m_chart->renderImage({700, 420}), shown, m_view,
+    return reports::dailySummaryReport(windowTitle(), m_chart->renderImage(DayReportChartSize), shown, m_view,
                                        m_days->currentItem() ? m_days->currentItem()->text() : QString());
 }
 

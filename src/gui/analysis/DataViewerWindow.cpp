@@ -18,11 +18,24 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <QPointer>
+
 #include <memory>
 
 namespace pondra::gui {
 
 using namespace analysis;
+
+namespace {
+
+// The viewer the other windows zoom to: there is one at a time.
+QPointer<DataViewerWindow> &zoomViewer()
+{
+    static QPointer<DataViewerWindow> viewer;
+    return viewer;
+}
+
+} // namespace
 
 DataViewerWindow::DataViewerWindow(const CommandContext &context)
     : AnalysisWindow(context, QStringLiteral("FrmDataView"), QT_TR_NOOP("Data Viewer"))
@@ -67,6 +80,19 @@ DataViewerWindow::DataViewerWindow(const CommandContext &context)
     draw();
 }
 
+DataViewerWindow *DataViewerWindow::openForDay(CommandContext &context, double day, double barWidth)
+{
+    if (context.selection.isEmpty())
+        return nullptr;
+    if (zoomViewer())
+        zoomViewer()->close();
+    auto *viewer = new DataViewerWindow(context);
+    zoomViewer() = viewer;
+    viewer->show();  // the saved increment is in place now; a bar width replaces it
+    viewer->showDay(day, barWidth);
+    return viewer;
+}
+
 DataViewChoices DataViewerWindow::choices() const
 {
     DataViewChoices choices;
@@ -93,6 +119,7 @@ void DataViewerWindow::collected()
 
 void DataViewerWindow::apply()
 {
+    askToCloseOtherConnection();
     m_increment->setValue(validIncrement(m_increment->value()));
     const DataViewChoices shown = choices();
     statusBar()->showMessage(session().connection().link() ? tr("Connected") : tr("Offline"));
@@ -102,6 +129,18 @@ void DataViewerWindow::apply()
     }
     showView(dataViewOf(nullptr, shown, units().weightFactor));
     readCurrent();
+}
+
+// One scale shown while the link is open to another connection: the user may close that link.
+void DataViewerWindow::askToCloseOtherConnection()
+{
+    const TScaleList &all = session().scales();
+    if (scales().count() != 1 || !all.link().Connected || all.IsSameConnection(scales().at(0).Connection))
+        return;
+    if (dialogs().question(this, windowTitle(), tr("Connection differs from current connection.  Close current connection?"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes)
+        session().disconnect();
 }
 
 void DataViewerWindow::showView(const DataView &view)

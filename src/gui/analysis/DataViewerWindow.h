@@ -20,6 +20,11 @@ class DataViewerWindow : public AnalysisWindow {
 public:
     explicit DataViewerWindow(const CommandContext &context);
 
+    // Opens the viewer for these scales on `day` with `barWidth` as the increment (when above
+    // 0): the other windows' "Zoom Data View". The one opened this way before is closed first;
+    // nothing opens without scales.
+    static DataViewerWindow *openForDay(CommandContext &context, double day, double barWidth);
+
     // Selects `day`; a bar width above 0 becomes the increment; applies and comes to the front.
     void showDay(double day, double barWidth);
     analysis::DataViewChoices choices() const;
@@ -36,6 +41,7 @@ protected:
     void apply() override;
 
 private:
+    void askToCloseOtherConnection();
     void showView(const analysis::DataView &view);
     void readCurrent();
 

@@ -3,6 +3,7 @@
 #include "analysis/Formats.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
+#include "gui/analysis/DataViewerWindow.h"
 #include "gui/analysis/GrowthCharts.h"
 #include "gui/framework/ChartHost.h"
 #include "reports/GrowthReports.h"
@@ -129,6 +130,9 @@ DistributionWindow::DistributionWindow(const CommandContext &context)
         m_status[2]->clear();
     });
     connect(m_chart->plot(), &QCustomPlot::mouseRelease, this, &DistributionWindow::showQuartiles);
+    m_chart->contextMenu()->addSeparator();
+    m_chart->contextMenu()->addAction(QString(), this, &DistributionWindow::zoomDataViewer)
+        ->setObjectName(QStringLiteral("zoomDataViewer"));
     retranslateUi();
     resize(900, 560);
 }
@@ -212,6 +216,14 @@ void DistributionWindow::animateStep()
     apply();
 }
 
+DataViewerWindow *DistributionWindow::zoomDataViewer()
+{
+    CommandContext context = linkedContext();
+    const analysis::DistributionChoices chosen = choices();
+    m_dataViewer = DataViewerWindow::openForDay(context, chosen.day, chosen.barWidth);
+    return m_dataViewer;
+}
+
 void DistributionWindow::resetHeights() { m_extents.largestHeight = 0; }
 
 void DistributionWindow::apply()
@@ -223,6 +235,8 @@ void DistributionWindow::apply()
     if (m_days->currentRow() < 0)
         m_days->setCurrentRow(0);
     const analysis::DistributionChoices chosen = choices();
+    if (m_dataViewer)
+        m_dataViewer->showDay(chosen.day, chosen.barWidth);
     m_view = analysis::drawDistribution(scales(), chosen, m_extents, units());
     if (m_view.grouping != chosen.grouping)
         m_grouping->button(m_view.grouping)->setChecked(true);
@@ -258,6 +272,7 @@ void DistributionWindow::retranslateUi()
             button->setText(tr(button->property("sourceText").toByteArray().constData()));
     m_animate->setText(tr("An&imate"));
     findChild<QPushButton *>(QStringLiteral("BtnPrint"))->setText(tr("&Print"));
+    m_chart->contextMenu()->findChild<QAction *>(QStringLiteral("zoomDataViewer"))->setText(tr("Zoom Data Viewer"));
 }
 
 PONDRA_REGISTER_COMMAND(DistributionChart, [](CommandContext &c) { AnalysisWindow::open<DistributionWindow>(c); })

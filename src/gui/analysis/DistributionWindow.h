@@ -15,6 +15,7 @@ class QTimer;
 namespace pondra::gui {
 
 class ChartHost;
+class DataViewerWindow;
 
 // "Animal Distribution": one day's weight histogram of the chosen scales as bars of a chosen
 // width, counted as estimated animals, percentages or hits, with the day's quartiles; the days
@@ -41,6 +42,9 @@ public:
     bool selectDay(double day);
     // One animation step: the previous checked day.
     void animateStep();
+    // "Zoom Data Viewer": the data viewer on this window's scales, day and bar width, kept on
+    // them by every Apply.
+    DataViewerWindow *zoomDataViewer();
     reports::Report report() const;
 
 protected:
@@ -65,6 +69,7 @@ private:
     analysis::DistributionExtents m_extents;
     analysis::DistributionView m_view;
     QStringList m_dayTexts;
+    QPointer<DataViewerWindow> m_dataViewer;
     double m_day = 0;
     bool m_opened = false;
 };

@@ -74,18 +74,13 @@ void drawGrowthChart(ChartHost &host, const analysis::GrowthChart &chart)
 
 QImage distributionImage(const analysis::DistributionView &view, const analysis::ChartTitle &title, int barWidth)
 {
-    ChartHost host;
-    host.resize(ReportChartSize);
-    drawDistributionChart(host, view, title, barWidth);
-    return host.renderImage(ReportChartSize);
+    return ChartHost::drawnImage(ReportChartSize,
+                                 [&](ChartHost &host) { drawDistributionChart(host, view, title, barWidth); });
 }
 
 QImage growthImage(const analysis::GrowthChart &chart)
 {
-    ChartHost host;
-    host.resize(ReportChartSize);
-    drawGrowthChart(host, chart);
-    return host.renderImage(ReportChartSize);
+    return ChartHost::drawnImage(ReportChartSize, [&](ChartHost &host) { drawGrowthChart(host, chart); });
 }
 
 } // namespace pondra::gui

@@ -5,6 +5,7 @@
 #include "analysis/Formats.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
+#include "gui/analysis/DataViewerWindow.h"
 #include "gui/analysis/DistributionWindow.h"
 #include "gui/analysis/GrowthCharts.h"
 #include "gui/analysis/GrowthProperties.h"
@@ -26,7 +27,7 @@ namespace pondra::gui {
 using analysis::GrowthChoices;
 
 GrowthWindow::GrowthWindow(const CommandContext &context)
-    : AnalysisWindow(context, QStringLiteral("TFrmGrowth"), QT_TR_NOOP("Animal Growth")), m_context(context)
+    : AnalysisWindow(context, QStringLiteral("TFrmGrowth"), QT_TR_NOOP("Animal Growth"))
 {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
@@ -48,6 +49,7 @@ GrowthWindow::GrowthWindow(const CommandContext &context)
     QMenu *menu = m_chartHost->contextMenu();
     menu->addSeparator();
     menu->addAction(QString(), this, &GrowthWindow::zoomDistribution)->setObjectName(QStringLiteral("zoomDistribution"));
+    menu->addAction(QString(), this, &GrowthWindow::zoomDataView)->setObjectName(QStringLiteral("zoomDataView"));
     menu->addAction(QString(), this, &GrowthWindow::bestFitVisible)->setObjectName(QStringLiteral("bestFitVisible"));
     QMenu *deleteMenu = menu->addMenu(QString());
     deleteMenu->setObjectName(QStringLiteral("deleteData"));
@@ -131,6 +133,10 @@ void GrowthWindow::clicked(const QString &name, int index, QPointF point)
 {
     m_clickedIndex = index;
     m_clickedDay = point.x();
+    if (m_distribution)
+        m_distribution->selectDay(m_clickedDay);
+    if (m_dataViewer)
+        m_dataViewer->showDay(DayNumber::wholeDay(m_clickedDay), 0);
     const int row = lineRowOf(name);
     const QString unit = units().weightUnit;
     if (row >= 0 && name.startsWith(QLatin1String("Line"))) {
@@ -144,10 +150,23 @@ void GrowthWindow::clicked(const QString &name, int index, QPointF point)
     statusBar()->showMessage(text);
 }
 
-void GrowthWindow::zoomDistribution()
+double GrowthWindow::zoomDay() const
 {
-    CommandContext context = m_context;
-    DistributionWindow::openForDay(context, m_clickedDay > 0 ? m_clickedDay : scales().combined().LastDate());
+    return m_clickedDay > 0 ? m_clickedDay : scales().combined().LastDate();
+}
+
+DistributionWindow *GrowthWindow::zoomDistribution()
+{
+    CommandContext context = linkedContext();
+    m_distribution = DistributionWindow::openForDay(context, zoomDay());
+    return m_distribution;
+}
+
+DataViewerWindow *GrowthWindow::zoomDataView()
+{
+    CommandContext context = linkedContext();
+    m_dataViewer = DataViewerWindow::openForDay(context, DayNumber::wholeDay(zoomDay()), 0);
+    return m_dataViewer;
 }
 
 void GrowthWindow::bestFitVisible()
@@ -206,6 +225,7 @@ void GrowthWindow::retranslateUi()
     findChild<QPushButton *>(QStringLiteral("BtnPrint"))->setText(tr("&Print"));
     QMenu *menu = m_chartHost->contextMenu();
     menu->findChild<QAction *>(QStringLiteral("zoomDistribution"))->setText(tr("Zoom Distribution"));
+    menu->findChild<QAction *>(QStringLiteral("zoomDataView"))->setText(tr("Zoom Data View"));
     menu->findChild<QAction *>(QStringLiteral("bestFitVisible"))->setText(tr("Best Fit Visible Data"));
     auto *deleteMenu = menu->findChild<QMenu *>(QStringLiteral("deleteData"));
     deleteMenu->setTitle(tr("Delete Data"));

@@ -13,6 +13,8 @@ class QTabWidget;
 namespace pondra::gui {
 
 class ChartHost;
+class DataViewerWindow;
+class DistributionWindow;
 class GrowthProperties;
 class TableView;
 
@@ -35,6 +37,10 @@ public:
     void configure(bool customLine, int percentile, double from, double to);
     // The printed report of the page shown.
     reports::Report report() const;
+    // "Zoom Distribution" and "Zoom Data View" on the day last clicked; a click on another day
+    // moves them there.
+    DistributionWindow *zoomDistribution();
+    DataViewerWindow *zoomDataView();
 
     // Series drawn over the groups' chart at every redraw, such as one animal's weights and line.
     struct Overlay {
@@ -59,13 +65,12 @@ protected:
 
 private:
     void clicked(const QString &name, int index, QPointF point);
-    void zoomDistribution();
+    double zoomDay() const;
     void bestFitVisible();
     void deleteDays(bool visible);
     int lineRowOf(const QString &name) const;
     void drawOverlay();
 
-    CommandContext m_context;
     ChartHost *m_chartHost;
     TableView *m_table;
     QTabWidget *m_pages;
@@ -75,6 +80,8 @@ private:
     double m_clickedDay = 0;
     int m_clickedIndex = 0;
     bool m_opened = false;
+    QPointer<DistributionWindow> m_distribution;
+    QPointer<DataViewerWindow> m_dataViewer;
 };
 
 } // namespace pondra::gui

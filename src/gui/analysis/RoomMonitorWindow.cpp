@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "gui/UserDialogs.h"
 #include "gui/analysis/AnalysisControls.h"
+#include "gui/analysis/DayCharts.h"
 #include "gui/framework/ChartHost.h"
 #include "gui/framework/TableView.h"
 #include "reports/AnalysisReports.h"
@@ -200,29 +201,7 @@ void RoomMonitorWindow::apply()
     } catch (const Error &e) {
         statusBar()->showMessage(e.message());
     }
-    const Axis dateAxis = m_view.dateAxis;
-    const double barWidth = choices.chartType == RoomChoices::Hourly ? 0.8 / 144 : 0.8;
-    struct Shown {
-        ChartHost *chart;
-        Axis axis;
-        QList<const PointSeries *> lines;
-    };
-    const Shown shown[] = {
-        {m_charts[0], m_view.temperatureAxis, {&m_view.highTemperature, &m_view.lowTemperature}},
-        {m_charts[1], m_view.waterAxis, {&m_view.water}},
-        {m_charts[2], m_view.visitsAxis, {}},
-    };
-    for (const Shown &s : shown) {
-        s.chart->clearSeries();
-        s.chart->setCrosshairEnabled(choices.crosshairs);
-        s.chart->setAxes(dateAxis, s.axis, AxisKind::Date);
-        for (const PointSeries *line : s.lines)
-            s.chart->addLine(*line);
-    }
-    m_charts[2]->addBars(m_view.visits, barWidth);
-    m_charts[0]->setLegendVisible(m_view.temperatureLegend);
-    for (ChartHost *chart : m_charts)
-        chart->replot();
+    drawRoomCharts(m_charts, m_view, choices);
     m_table->setTable(roomTable(scales().combined(), choices, units(), m_view.range));
     layOut();
 }
@@ -245,13 +224,9 @@ reports::Report RoomMonitorWindow::report()
 {
     if (m_pages->currentIndex() == 1)
         return reports::roomTableReport(windowTitle(), m_table->table());
-    const RoomChoices choices = m_properties->choices();
-    const bool visible[] = {choices.temperature, choices.visits, choices.water};
-    const ChartHost *printed[] = {m_charts[0], m_charts[2], m_charts[1]};
     QList<QImage> images;
-    for (int k = 0; k < 3; ++k)
-        if (visible[k])
-            images.append(const_cast<ChartHost *>(printed[k])->renderImage({700, 260}));
+    for (ChartHost *chart : printedRoomCharts(m_charts, m_properties->choices()))
+        images.append(chart->renderImage(RoomReportChartSize));
     return reports::roomChartReport(windowTitle(), images);
 }
 

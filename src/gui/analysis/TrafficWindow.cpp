@@ -5,6 +5,8 @@
 #include "gui/analysis/AnalysisControls.h"
 #include "gui/analysis/DailySummaryWindow.h"
 #include "gui/analysis/DataViewerWindow.h"
+#include "gui/analysis/DayCharts.h"
+#include "gui/analysis/DistributionWindow.h"
 #include "gui/framework/ChartHost.h"
 #include "gui/framework/SeriesColours.h"
 #include "gui/framework/TableView.h"
@@ -68,8 +70,7 @@ TrafficWindow::TrafficWindow(const CommandContext &context)
     QMenu *menu = m_chart->contextMenu();
     menu->addSeparator();
     connect(menu->addAction(tr("Zoom Daily Summary")), &QAction::triggered, this, &TrafficWindow::zoomDailySummary);
-    // The distribution window opens on a scale list and a day once it offers that.
-    menu->addAction(tr("Zoom Distribution"))->setEnabled(false);
+    connect(menu->addAction(tr("Zoom Distribution")), &QAction::triggered, this, &TrafficWindow::zoomDistribution);
     connect(menu->addAction(tr("Zoom Data View")), &QAction::triggered, this, &TrafficWindow::zoomDataView);
 
     connect(buttons.apply, &QPushButton::clicked, this, &TrafficWindow::apply);
@@ -102,12 +103,7 @@ void TrafficWindow::build(bool dataTypeClicked)
         dialogs().information(this, windowTitle(), m_view.notice);
     if (m_view.dataType != m_dataType->checkedId())
         m_dataType->button(m_view.dataType)->setChecked(true);
-    m_chart->clearSeries();
-    m_chart->setTitle(m_view.title);
-    m_chart->setAxes(m_view.dateAxis, m_view.valueAxis, AxisKind::Date);
-    m_chart->addStackedBars({m_view.series.begin(), m_view.series.end()}, 0.8);
-    m_chart->setLegendVisible(m_view.legendVisible);
-    m_chart->replot();
+    drawTrafficChart(*m_chart, m_view);
     for (int g = 0; g < 5; ++g) {
         QPixmap patch(12, 12);
         patch.fill(seriesColour(m_view.series[g].colour, g));
@@ -122,11 +118,11 @@ void TrafficWindow::selectBar(double day, double value)
     statusBar()->showMessage(trafficSelectedText(m_clickedDay, value, units().weightUnit));
     if (m_dailySummary)
         m_dailySummary->showDay(m_clickedDay);
+    if (m_distribution)
+        m_distribution->selectDay(m_clickedDay);
     if (m_dataViewer)
         m_dataViewer->showDay(m_clickedDay, 0);
 }
-
-CommandContext TrafficWindow::linkedContext() { return {session(), this, selection(), -1}; }
 
 DailySummaryWindow *TrafficWindow::zoomDailySummary()
 {
@@ -138,13 +134,17 @@ DailySummaryWindow *TrafficWindow::zoomDailySummary()
     return m_dailySummary;
 }
 
+DistributionWindow *TrafficWindow::zoomDistribution()
+{
+    CommandContext context = linkedContext();
+    m_distribution = DistributionWindow::openForDay(context, m_clickedDay);
+    return m_distribution;
+}
+
 DataViewerWindow *TrafficWindow::zoomDataView()
 {
-    delete m_dataViewer;
     CommandContext context = linkedContext();
-    m_dataViewer = new DataViewerWindow(context);
-    m_dataViewer->show();
-    m_dataViewer->showDay(m_clickedDay, 0);
+    m_dataViewer = DataViewerWindow::openForDay(context, m_clickedDay, 0);
     return m_dataViewer;
 }
 
@@ -154,7 +154,7 @@ reports::Report TrafficWindow::report()
     QStringList weights;
     for (QSpinBox *field : m_weights)
         weights.append(field->text().trimmed());
-    return reports::trafficReport(windowTitle(), m_chart->renderImage({700, 420}), weights, m_view.table);
+    return reports::trafficReport(windowTitle(), m_chart->renderImage(DayReportChartSize), weights, m_view.table);
 }
 
 PONDRA_REGISTER_COMMAND(Traffic, [](CommandContext &c) { AnalysisWindow::open<TrafficWindow>(c); })

@@ -17,11 +17,12 @@ namespace pondra::gui {
 class ChartHost;
 class DailySummaryWindow;
 class DataViewerWindow;
+class DistributionWindow;
 class TableView;
 
 // "Scale Traffic": each day's weighings in five groups at the first scale's sort weights, as
-// stacked bars and as a table; a clicked bar keeps the linked daily summary and data viewer on
-// its day.
+// stacked bars and as a table; a clicked bar keeps the linked daily summary, distribution and
+// data viewer on its day.
 class TrafficWindow : public AnalysisWindow {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ public:
     // A click on the bar of `day`: the linked windows follow and the status shows it.
     void selectBar(double day, double value);
     DailySummaryWindow *zoomDailySummary();
+    DistributionWindow *zoomDistribution();
     DataViewerWindow *zoomDataView();
     reports::Report report();
 
@@ -43,7 +45,6 @@ protected:
 
 private:
     void build(bool dataTypeClicked);
-    CommandContext linkedContext();
 
     std::array<QSpinBox *, 4> m_weights{};
     QList<QCheckBox *> m_groups;
@@ -54,6 +55,7 @@ private:
     analysis::TrafficView m_view;
     double m_clickedDay = 0.0;
     QPointer<DailySummaryWindow> m_dailySummary;
+    QPointer<DistributionWindow> m_distribution;
     QPointer<DataViewerWindow> m_dataViewer;
 };
 

@@ -41,6 +41,8 @@ public:
 
 protected:
     QVBoxLayout *body() const { return m_body; }
+    // The context of a window this one opens on its scales (a zoom): owned by this window.
+    CommandContext linkedContext() { return {session(), this, m_selection, -1}; }
     virtual void apply() = 0;
     // Draws the scales collected at opening: the end of a subclass's constructor.
     void draw();

@@ -8,11 +8,14 @@
 #include "gui/framework/SaveAs.h"
 #include "gui/framework/SeriesColours.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -70,6 +73,21 @@ QCPRange padded(QCPRange range)
     return range;
 }
 
+// A point mark drawn once and copied to every point: years of daily points draw many times
+// faster than as one antialiased disc each.
+QPixmap discImage(const QColor &colour, double size)
+{
+    const int side = int(std::ceil(size)) + 2;
+    QPixmap disc(side, side);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF((side - size) / 2, (side - size) / 2, size, size));
+    return disc;
+}
+
 QCPItemStraightLine *crosshairLine(QCustomPlot *plot)
 {
     auto *line = new QCPItemStraightLine(plot);
@@ -121,6 +139,9 @@ ChartHost::ChartHost(QWidget *parent)
     connect(m_plot, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_plot->mapToGlobal(pos)); });
     buildMenu();
+    // The plot queues a first replot when made; run it now, while it is empty and costs nothing,
+    // so it does not draw the window's series a second time once the window is shown.
+    QCoreApplication::sendPostedEvents(m_plot, QEvent::MetaCall);
 }
 
 ChartHost::~ChartHost() = default;
@@ -221,7 +242,6 @@ void ChartHost::setLegendVisible(bool visible)
 {
     m_legendVisible = visible;
     placeLegend();
-    m_plot->replot();
 }
 
 void ChartHost::placeLegend()
@@ -283,7 +303,7 @@ QCPGraph *ChartHost::addLine(const analysis::PointSeries &series, const LineStyl
     graph->setPen(QPen(colour, style.width, style.dashed ? Qt::DashLine : Qt::SolidLine));
     graph->setLineStyle(style.draw == LineStyle::Points ? QCPGraph::lsNone : QCPGraph::lsLine);
     if (style.draw != LineStyle::Line)
-        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, colour, style.pointSize));
+        graph->setScatterStyle(QCPScatterStyle(discImage(colour, style.pointSize)));
     track(graph, series, series.inLegend);
     return graph;
 }
@@ -647,6 +667,14 @@ void ChartHost::hideCrosshair()
 QImage ChartHost::renderImage(const QSize &size)
 {
     return chartImage(*m_plot, size);
+}
+
+QImage ChartHost::drawnImage(const QSize &size, const std::function<void(ChartHost &)> &draw)
+{
+    ChartHost host;
+    host.resize(size);
+    draw(host);
+    return host.renderImage(size);
 }
 
 void ChartHost::saveChart(const QString &fileName)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -68,6 +70,7 @@ public:
     void setYAxis(const analysis::Axis &y, AxisKind kind = AxisKind::Numeric, const QStringList &categories = {});
     // Shows a second value axis on the right for the series added with YAxis::Right.
     void setSecondYAxis(const analysis::Axis &y);
+    // Takes effect at the next replot().
     void setLegendVisible(bool visible);
     void setCrosshairEnabled(bool enabled);
 
@@ -99,6 +102,8 @@ public:
     void hideCrosshair();
 
     QImage renderImage(const QSize &size);
+    // A chart drawn off screen by `draw` at `size`, as an image (a printed report's).
+    static QImage drawnImage(const QSize &size, const std::function<void(ChartHost &)> &draw);
     // Writes the chart as PNG (or another image type named by the extension) or, for ".pdf", as
     // PDF; throws pondra::Error naming the file.
     void saveChart(const QString &fileName);
