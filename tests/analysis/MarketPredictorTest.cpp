@@ -195,7 +195,8 @@ TEST(MarketPredictor, ALineWithoutGainIsSaidNotForecastAsGrowth)
         choices.fixedADGValue = 0.5;
         const MarketForecast forecast = applyMarket(spreadPen(10, 300, c.step), choices, test::kilograms());
         EXPECT_EQ(forecast.gainNotice.isEmpty(), !c.notice) << "step " << c.step << ", fixed " << c.fixedADG;
-        if (c.notice)
+        if (c.notice) {
             EXPECT_TRUE(forecast.gainNotice.contains(QStringLiteral("7 days"))) << forecast.gainNotice.toStdString();
+        }
     }
 }
