@@ -157,7 +157,7 @@ TEST_F(AnalysisOneTest, DistributionDrawsTheCoresBarsAndKeepsItsOptions)
     EXPECT_GT(bars, 10);
     EXPECT_FALSE(window->statusBar()->isVisibleTo(window)) << "individual data has no quartiles";
     // pondra-cli report lists the same bars, series by series.
-    analysis::TextTable drawn{{QStringLiteral("Series"), expected.weightAxis.title, expected.countAxis.title}, {}};
+    analysis::TextTable drawn{{QStringLiteral("Series"), expected.weightAxis.title, expected.countAxis.title}, {}, {}};
     for (int s = 0; s < expected.series.size(); ++s)
         for (const QPointF &bar : plotted(*window->chart(), QStringLiteral("Series%1").arg(s)))
             drawn.rows.append({window->chart()->series(QStringLiteral("Series%1").arg(s))->name(),
