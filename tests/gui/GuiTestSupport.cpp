@@ -82,4 +82,24 @@ TScale scaleAt(int number, const QString &description, const Location &location)
     return scale;
 }
 
+OneTextTranslator::OneTextTranslator(const char *context, const char *source, QString translation)
+        : m_context(context),
+          m_source(source),
+          m_translation(std::move(translation))
+{
+    QCoreApplication::installTranslator(this);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+OneTextTranslator::~OneTextTranslator()
+{
+    QCoreApplication::removeTranslator(this);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+QString OneTextTranslator::translate(const char *context, const char *source, const char *, int) const
+{
+    return qstrcmp(context, m_context) == 0 && qstrcmp(source, m_source) == 0 ? m_translation : QString();
+}
+
 } // namespace pondra::test

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QStringList>
 
@@ -83,6 +84,21 @@ public:
     static Location penOf(int number);
 
     QTemporaryDir dir;
+};
+
+// Translates one text of one context while it lives, as a loaded catalogue would (all open
+// windows retranslate when it comes and goes).
+class OneTextTranslator : public QTranslator {
+public:
+    OneTextTranslator(const char *context, const char *source, QString translation);
+    ~OneTextTranslator() override;
+    QString translate(const char *context, const char *source, const char *, int) const override;
+    bool isEmpty() const override { return false; }
+
+private:
+    const char *m_context;
+    const char *m_source;
+    QString m_translation;
 };
 
 // What `pondra-cli report ARGS` prints for the farm in these units (the run must succeed).

@@ -1,5 +1,6 @@
 // The settings-driven editor page: conversions to and from the PC's units, only edited members
 // written back, the scale version's hidden and disabled members, and retranslation.
+#include "GuiTestSupport.h"
 #include "gui/framework/SettingsEditorPage.h"
 #include "model/Scale.h"
 #include "settings/AppSettings.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -119,19 +119,6 @@ TEST(SettingsEditorPage, OlderScaleHidesAndDisablesWhatItLacks)
     EXPECT_TRUE(page.field(dynamicGate)->isEnabled());
 }
 
-// Translates one caption, as a loaded catalogue would.
-class OneTextTranslator : public QTranslator {
-public:
-    QString translate(const char *context, const char *source, const char *, int) const override
-    {
-        return QLatin1String(context) == QLatin1String(ScaleSettingsText::Context)
-                       && QLatin1String(source) == QLatin1String("Weighing Delay")
-                   ? QStringLiteral("Wiegevertraging")
-                   : QString();
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST(SettingsEditorPage, RetranslatesOnLanguageChange)
 {
     const AppSettings settings = inPounds();
@@ -140,12 +127,10 @@ TEST(SettingsEditorPage, RetranslatesOnLanguageChange)
     ASSERT_NE(labelOf(page, delay), nullptr);
     EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Weighing Delay"));
 
-    OneTextTranslator translator;
-    QCoreApplication::installTranslator(&translator);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Wiegevertraging"));
-    QCoreApplication::removeTranslator(&translator);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    {
+        test::OneTextTranslator translator(ScaleSettingsText::Context, "Weighing Delay", QStringLiteral("Wiegevertraging"));
+        EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Wiegevertraging"));
+    }
     EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Weighing Delay"));
 }
 
