@@ -5,6 +5,7 @@
 #include "model/ScaleList.h"
 
 #include <QList>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -100,6 +101,11 @@ private:
     const char *m_source;
     QString m_translation;
 };
+
+// The keyboard letters ("&x") that two or more texts share, upper case: among the actions of a
+// menu (its own level), or among the buttons, labels with a buddy and tabs a window shows.
+QString mnemonicClashes(const QMenu &menu);
+QString mnemonicClashes(const QWidget &window);
 
 // What `pondra-cli report ARGS` prints for the farm in these units (the run must succeed).
 QString reportText(const FarmFolder &farm, const QStringList &args, const analysis::DisplayUnits &units);

@@ -269,6 +269,11 @@ TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
 {
     auto *tool = new CommTestWindow(*session, nullptr);
     tool->show();
+    for (QTabWidget *pages : tool->findChildren<QTabWidget *>())
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            EXPECT_EQ(test::mnemonicClashes(*tool), QString()) << pages->tabText(page).toStdString();
+        }
     ASSERT_EQ(tool->openLink(), QString());
     tool->rawCommand().setText(QStringLiteral("37")); // the version
     tool->button(QStringLiteral("sendRaw"))->click();

@@ -94,6 +94,29 @@ TEST(SettingsEditorPage, WeightsAndTimesConvertAndOnlyEditedMembersAreStored)
     EXPECT_EQ(groups.ScaleConfig.GateTriggerWeight, 65535);
 }
 
+TEST(SettingsEditorPage, OutputOptionOffersItsFourChoicesAndNamesAValueOfNone)
+{
+    const ScaleSetting &output = member("PigPurgeEnabled");
+    SettingsEditorPage page({&output}, inPounds());
+    auto *box = qobject_cast<QComboBox *>(page.field(output));
+    ASSERT_NE(box, nullptr);
+    ScaleSettingGroups groups;
+    groups.ScaleConfig.PigPurgeEnabled = 2;
+    page.load(groups, 221);
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(3), QStringLiteral("Idle Alert"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Sort Gate"));
+
+    groups.ScaleConfig.PigPurgeEnabled = 0; // a new scale's value
+    page.load(groups, 221);
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Not set"));
+    EXPECT_TRUE(page.store(groups).isEmpty());
+    box->setCurrentIndex(3);
+    page.store(groups);
+    EXPECT_EQ(groups.ScaleConfig.PigPurgeEnabled, 4);
+}
+
 TEST(SettingsEditorPage, OlderScaleHidesAndDisablesWhatItLacks)
 {
     const AppSettings settings = inPounds();

@@ -129,7 +129,7 @@ void ScalePropertiesWindow::buildUi()
     };
     headerField(QT_TR_NOOP("&Description"), m_description, TEditN::etString);
     headerField(QT_TR_NOOP("Scale &Number"), m_numberField, TEditN::etInteger);
-    headerField(QT_TR_NOOP("A&ddress"), m_address, TEditN::etInteger);
+    headerField(QT_TR_NOOP("Add&ress"), m_address, TEditN::etInteger);
     m_description->setMaxLength(40);
     m_numberField->setMaxLength(9);
     m_address->setMaxLength(3);
