@@ -346,8 +346,7 @@ bool ScalePropertiesWindow::ensureConnected()
     if (connected())
         return true;
     if (session().scales().link().Connected) {
-        if (dialogs().question(this, windowTitle(), tr("Connection differs from current connection.  Close current connection?"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        if (!closeOtherConnectionAsked(this))
             return false;
     } else if (dialogs().question(this, windowTitle(),
                                   tr("Scale must be connected to get current scale values.  Do you wish to connect now?"),
