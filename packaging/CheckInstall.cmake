@@ -10,10 +10,18 @@ endif()
 
 set(usr ${DEST}/usr)
 foreach(file bin/pondra bin/pondra-cli bin/pondra-scalesim
-    share/pondra/locale/de/LC_MESSAGES/pondra.mo share/pondra/help/index.html
+    share/pondra/locale/de/LC_MESSAGES/pondra.mo share/pondra/help/index.html share/pondra/help/pondra.css
+    share/pondra/help/screens/main-window.png
     share/applications/org.ferrault.pondra.desktop share/metainfo/org.ferrault.pondra.metainfo.xml
     share/icons/hicolor/scalable/apps/org.ferrault.pondra.svg share/man/man1/pondra-cli.1.gz
     share/man/man1/pondra-scalesim.1.gz share/man/man1/pondra.1.gz)
+  if(NOT EXISTS ${usr}/${file})
+    message(FATAL_ERROR "not installed: /usr/${file}")
+  endif()
+endforeach()
+# Every translated help folder the build laid out.
+file(GLOB translated_help RELATIVE ${BUILD_DIR} ${BUILD_DIR}/share/pondra/help/*/index.html)
+foreach(file ${translated_help})
   if(NOT EXISTS ${usr}/${file})
     message(FATAL_ERROR "not installed: /usr/${file}")
   endif()

@@ -34,9 +34,10 @@ echo "Simulated scales on $DEVICE"
 
 # Every scale on the direct cable, and that cable is the simulator's line.
 sed -i 's/^ConnectType=.*/ConnectType=1/' "$FARM/SorvikConfig.ini"
-cat >"$XDG_CONFIG_HOME/Ferrault/Pondra.conf" <<CONF
-[General]
-DefaultDataFileName=$FARM/SorvikData.pnd
-ScaleIniFileName=$FARM/SorvikConfig.ini
-ComDevice=$DEVICE
-CONF
+# Only the keys the demo needs are set: a language or other choice made in Options stays.
+CONF_FILE="$XDG_CONFIG_HOME/Ferrault/Pondra.conf"
+touch "$CONF_FILE"
+sed -i '/^\(DefaultDataFileName\|ScaleIniFileName\|ComDevice\)=/d' "$CONF_FILE"
+grep -q '^\[General\]$' "$CONF_FILE" || sed -i '1i [General]' "$CONF_FILE"
+[ -s "$CONF_FILE" ] || echo '[General]' >"$CONF_FILE"
+sed -i "/^\[General\]\$/a DefaultDataFileName=$FARM/SorvikData.pnd\\nScaleIniFileName=$FARM/SorvikConfig.ini\\nComDevice=$DEVICE" "$CONF_FILE"

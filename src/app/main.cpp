@@ -1,4 +1,5 @@
 // The desktop program: one copy per user, the main window, and the message loop.
+#include "app/Gettext.h"
 #include "gui/IntroductionScreen.h"
 #include "gui/MainFrm.h"
 #include "gui/UserDialogs.h"
@@ -17,15 +18,17 @@ int main(int argc, char **argv)
     // Ties the windows to the installed desktop entry (its icon and name in the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ferrault.pondra"));
 
+    std::unique_ptr<QSettings> settings = pondra::openUserSettings();
     pondra::SingleInstance instance;
     if (!instance.acquire()) {
         instance.wakeRunningCopy();
-        pondra::gui::dialogs().error(nullptr, QString::fromLatin1(pondra::SingleInstance::AlreadyRunningMessage));
+        // The refusal speaks the user's language although no window of this copy ever opens.
+        pondra::app::SelectLanguage(settings->value(QLatin1String(pondra::SettingsKeys::Language)).toInt());
+        pondra::gui::dialogs().error(nullptr, pondra::SingleInstance::alreadyRunningMessage());
         return 1;
     }
 
     const pondra::CommandLine commandLine = pondra::CommandLine::parse(application.arguments().mid(1));
-    std::unique_ptr<QSettings> settings = pondra::openUserSettings();
     // The introduction screen stays up while the data loads; an unattended run shows none.
     std::unique_ptr<QSplashScreen> splash;
     if (!commandLine.CloseAfterStartup

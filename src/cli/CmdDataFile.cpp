@@ -354,12 +354,17 @@ int runExport(const QCommandLineParser &parser, CliContext &ctx)
     const auto groups = intOption(parser, ctx, QStringLiteral("groups"), 0, 0, 511);
     if (!groups)
         return ExitCannotStart;
+    const bool all = parser.isSet(QStringLiteral("all"));
+    if (!all && !parser.isSet(QStringLiteral("scale")) && !parser.isSet(QStringLiteral("day"))) {
+        ctx.err << "pondra-cli export: choose the records with --all, --scale N or --day N:YYYY-MM-DD\n";
+        return ExitCannotStart;
+    }
     TScaleRecords records;
     const QString damage = load(records, args->at(0));
     if (const auto choice = dayChoice(parser, records))
         utilities::exportDays(records, scalesOfFile(records), *choice, args->at(1), *groups);
     else
-        records.ExportText(args->at(1), *groups, parser.isSet(QStringLiteral("all")));
+        records.ExportText(args->at(1), *groups, all);
     if (damage.isEmpty())
         return ExitOk;
     ctx.err << "pondra-cli export: " << damage << '\n';

@@ -133,7 +133,7 @@ double shownDay(const ReportInput &in, const QStringList &dayList)
 
 QString number(double value)
 {
-    return QString::number(value, 'f', 2);
+    return formats::fixedNumber(value, 2);
 }
 
 // Chart series in long form: one row per point.
@@ -264,8 +264,10 @@ QString market(const ReportInput &in)
     QStringList notes{forecast.caption};
     if (forecast.inventoryShown)
         notes.append(forecast.inventoryText);
-    notes.append(QStringLiteral("ADG: %1 %2/day").arg(formats::twoDecimals(forecast.choices.fixedADGValue),
+    notes.append(QStringLiteral("ADG: %1 %2/day").arg(number(forecast.choices.fixedADGValue),
                                                      in.units.weightUnit));
+    if (!forecast.gainNotice.isEmpty())
+        notes.append(forecast.gainNotice);
     return withNotes(forecast.table, notes);
 }
 
@@ -285,9 +287,9 @@ QString phases(const ReportInput &in)
     const PhaseForecast forecast = phasesRun(in);
     const QString unit = in.units.weightUnit;
     return withNotes(forecast.table, {forecast.caption,
-                                      QStringLiteral("ADG All: %1 %2/day").arg(forecast.adgAll, unit),
-                                      QStringLiteral("ADG Heavy: %1 %2/day").arg(forecast.adgHeavy, unit),
-                                      QStringLiteral("ADG Light: %1 %2/day").arg(forecast.adgLight, unit)});
+                                      QStringLiteral("ADG All: %1 %2/day").arg(formats::fixedNumber(forecast.all.slope, 1), unit),
+                                      QStringLiteral("ADG Heavy: %1 %2/day").arg(formats::fixedNumber(forecast.heavy.slope, 1), unit),
+                                      QStringLiteral("ADG Light: %1 %2/day").arg(formats::fixedNumber(forecast.light.slope, 1), unit)});
 }
 
 DailySummaryChoices dailySummaryChoices(const ReportInput &in)
@@ -706,7 +708,7 @@ int run(const QCommandLineParser &parser, CliContext &ctx)
 }
 
 const bool registered = registerCommand({QStringLiteral("report"),
-                                         QStringLiteral("an analysis (distribution, growth, market, ...) as tab-separated text"),
+                                         QStringLiteral("An analysis (distribution, growth, market, ...) as tab-separated text"),
                                          declare, run});
 
 } // namespace

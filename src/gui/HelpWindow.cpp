@@ -1,6 +1,8 @@
 #include "gui/HelpWindow.h"
 
+#include "app/Gettext.h"
 #include "gui/Icons.h"
+#include "settings/AppSettings.h"
 #include "gui/UserDialogs.h"
 
 #include <QCoreApplication>
@@ -12,18 +14,27 @@
 
 namespace pondra::gui::HelpWindow {
 
-QString indexFile()
+QString folder()
 {
-    QString folder = qEnvironmentVariable("PONDRA_HELP_DIR");
-    if (folder.isEmpty())
-        folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/pondra/help"));
-    return QDir::cleanPath(QDir(folder).filePath(QStringLiteral("index.html")));
+    const QString set = qEnvironmentVariable("PONDRA_HELP_DIR");
+    return QDir::cleanPath(set.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/pondra/help"))
+                                         : set);
+}
+
+QString indexFile() { return QDir(folder()).filePath(QStringLiteral("index.html")); }
+
+QString pageFile(const QString &page)
+{
+    const QDir help(folder());
+    const QString code = languageCode(app::currentLanguage());
+    const QString translated = help.filePath(code + QLatin1Char('/') + page);
+    return !code.isEmpty() && QFileInfo::exists(translated) ? translated : help.filePath(page);
 }
 
 void show(QWidget *parent, const QString &anchor)
 {
     static QPointer<QTextBrowser> browser;
-    const QString file = indexFile();
+    const QString file = pageFile(QStringLiteral("index.html"));
     if (!QFileInfo::exists(file)) {
         dialogs().error(parent, QCoreApplication::translate("HelpWindow", "The help file %1 is missing.").arg(file));
         return;

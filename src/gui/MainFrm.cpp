@@ -306,6 +306,7 @@ void TMainFrm::retranslateUi()
         action(info.command)->setText(tr(info.text));
     m_popupProperties->setText(tr(PopupProperties));
     m_popupPhaseFeed->setText(tr(PopupPhaseFeed));
+    explainStates();  // the tool tips are made of the texts
     for (QMenu *m : m_menus)
         m->setTitle(tr(m->property("sourceTitle").toByteArray().constData()));
     UpdateStatusBar();
@@ -475,6 +476,11 @@ void TMainFrm::UpdateMenus()
     set(Command::Disconnect, state().scales.link().Connected);
     m_popupProperties->setEnabled(action(Command::ScaleProperties)->isEnabled());
     m_popupPhaseFeed->setEnabled(action(Command::PhaseFeedPredictor)->isEnabled());
+    explainStates();
+}
+
+void TMainFrm::explainStates() const
+{
     for (size_t i = 0; i < m_actions.size(); ++i)
         explainState(m_actions[i], Command(i));
     explainState(m_popupProperties, Command::ScaleProperties);

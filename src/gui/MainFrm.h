@@ -79,6 +79,7 @@ private:
     void updateTitle();
     QString disabledReason(Command command) const;
     void explainState(QAction *shown, Command command) const;
+    void explainStates() const;
     void fitToolBar();
     void connectCommands();
     void connectSession();

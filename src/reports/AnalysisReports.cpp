@@ -1,4 +1,5 @@
 #include "reports/AnalysisReports.h"
+#include "common/NumberFormat.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +57,7 @@ Report dailySummaryReport(const QString &caption, const QImage &chart, const ana
     report.addLine(tr("Data for:  %1").arg(dayText));
     QStringList weights;
     for (double threshold : choices.thresholds)
-        weights.append(QString::number(threshold, 'f', 2));
+        weights.append(formats::number(threshold, 2));
     const QStringList ranges = groupRanges(weights);
     QList<QStringList> rows;
     for (int g = 0; g < 5; ++g)

@@ -117,7 +117,17 @@ TEST(FeedPhases, ApplySolvesTheLinesForThePhaseWeights)
     EXPECT_EQ(forecast.table.rows[1][2], QStringLiteral("53"));
     EXPECT_EQ(forecast.caption, QStringLiteral("Feed Phasing - Pen 1"));
 
-    const PhaseForecast flat = applyPhases(test::listOf({test::scaleOf(1, {records[0]})}), {}, phases,
-                                           test::kilograms());
-    EXPECT_EQ(flat.phases[1].dateAll, QString()) << "no line: no date";
+    // No line (one day), a level line and a falling one promise no day, past or future.
+    QList<TScaleRecord> level, falling;
+    for (int d = 0; d < 10; ++d) {
+        level.append(test::hitsRecord(1, day(d), {{195, 4}, {200, 4}, {205, 4}}));
+        falling.append(test::hitsRecord(1, day(d), {{195 - d, 4}, {200 - d, 4}, {205 - d, 4}}));
+    }
+    for (const QList<TScaleRecord> &days : {QList<TScaleRecord>{records[0]}, level, falling}) {
+        const PhaseForecast none = applyPhases(test::listOf({test::scaleOf(1, days)}), {}, phases, test::kilograms());
+        for (const FeedPhase &phase : none.phases)
+            EXPECT_EQ(QStringList({phase.dateAll, phase.dateHeavy, phase.dateLight}),
+                      QStringList(3, QStringLiteral("\u2014")))
+                << days.size() << " days, ADG " << none.adgAll.toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include "common/DayNumber.h"
 #include "common/Error.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -31,6 +32,50 @@ TEST(Formats, NumbersRoundHalfAwayFromZeroAtTheirDecimals)
     };
     for (const Case &c : cases)
         EXPECT_EQ(formats::number(c.value, c.decimals, c.width), QString::fromUtf8(c.text)) << c.value;
+}
+
+namespace {
+// Switches the display locale as choosing a language does, for one test.
+class DisplayLocale {
+public:
+    explicit DisplayLocale(const char *name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~DisplayLocale() { QLocale::setDefault(m_before); }
+
+private:
+    QLocale m_before;
+};
+} // namespace
+
+TEST(Formats, ShownNumbersFollowTheDisplayLocaleAndFilesKeepTheFixedForm)
+{
+    struct Case {
+        const char *locale;
+        double value;
+        int decimals, width;
+        const char *shown, *fixed;
+    } cases[] = {
+        {"de_DE", 44.8, 1, 0, "44,8", "44.8"},
+        {"fr_FR", 1234.5, 1, 0, "1234,5", "1234.5"},  // no digit grouping in a table cell
+        {"sv_SE", -2.5, 1, 5, " \u22122,5", " -2.5"},  // Swedish writes a true minus sign
+        {"ja_JP", 44.8, 2, 0, "44.80", "44.80"},
+        {"ru_RU", 7.0, 0, 0, "7", "7"},
+    };
+    for (const Case &c : cases) {
+        const DisplayLocale locale(c.locale);
+        const QString shown = formats::number(c.value, c.decimals, c.width);
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.locale;
+        EXPECT_EQ(formats::fixedNumber(c.value, c.decimals, c.width), QString::fromUtf8(c.fixed)) << c.locale;
+        EXPECT_EQ(formats::fixedForm(shown), QString::fromUtf8(c.fixed)) << c.locale;
+    }
+
+    // A German table exports "44.8"; its dates and texts with a comma stay as they are.
+    const DisplayLocale german("de_DE");
+    analysis::TextTable table;
+    table.header = {QStringLiteral("Datum"), QStringLiteral("Gewicht"), QStringLiteral("Bucht")};
+    table.rows = {{QStringLiteral("13.12.26"), formats::number(44.8, 1), QStringLiteral("1,5 m")}};
+    EXPECT_EQ(table.rows[0][1], QStringLiteral("44,8"));
+    EXPECT_EQ(analysis::csvText(table), QStringLiteral("Datum,Gewicht,Bucht\r\n13.12.26,44.8,\"1,5 m\"\r\n"));
+    EXPECT_EQ(analysis::gridText(table), QStringLiteral("\"Datum\"\t\"Gewicht\"\t\"Bucht\"\n13.12.26\t44.8\t1,5 m\n"));
 }
 
 TEST(Formats, DateTimesTakeTheClockFromTheFraction)

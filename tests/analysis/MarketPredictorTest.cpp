@@ -17,15 +17,15 @@ std::array<double, PercentileLines> ramp(double from, double step)
     return weights;
 }
 
-// 100 weighings spread one per class from class `first`, on each of `days` days, one class
+// 100 weighings spread one per class from class `first`, on each of `days` days, `step` classes
 // heavier each day; inventory 37.
-TScaleList spreadPen(int days, int first = 200)
+TScaleList spreadPen(int days, int first = 200, int step = 1)
 {
     QList<TScaleRecord> records;
     for (int d = 0; d < days; ++d) {
         TScaleRecord record = test::hitsRecord(1, day(d), {}, 37);
         for (int k = 0; k < 100; ++k)
-            record.DailyHits.add(first + d + k, 1);
+            record.DailyHits.add(first + d * step + k, 1);
         record.DailyHitCount = 100;
         records.append(record);
     }
@@ -87,8 +87,9 @@ TEST(MarketPredictor, EstimatedNumbersTruncateAndOkTakesTheRemainder)
     for (const Case &c : cases) {
         const auto cells = marketCells(c.counts, c.dataType, c.inventory);
         EXPECT_EQ(cells, c.cells) << c.counts.under << "/" << c.counts.over;
-        if (c.dataType == MarketChoices::Inventory)
+        if (c.dataType == MarketChoices::Inventory) {
             EXPECT_EQ(cells[0] + cells[1] + cells[2], c.inventory);
+        }
     }
 }
 
@@ -178,4 +179,24 @@ TEST(MarketPredictor, FixedGainProjectsFromTheLastDaysWeights)
     EXPECT_EQ(forecast.choices.fixedADGValue, 0.5);
     EXPECT_EQ(percentileOfCell(2, QStringLiteral("35"), MarketChoices::Percent), 65);
     EXPECT_EQ(percentileOfCell(2, QStringLiteral("35"), MarketChoices::Inventory), std::nullopt);
+}
+
+TEST(MarketPredictor, ALineWithoutGainIsSaidNotForecastAsGrowth)
+{
+    struct Case {
+        int step;  // classes a day
+        bool fixedADG;
+        bool notice;
+    };
+    const Case cases[] = {{1, false, false}, {0, false, true}, {-1, false, true}, {-1, true, false}};
+    for (const Case &c : cases) {
+        MarketChoices choices = marketChoices(day(10), day(24), 7);
+        choices.fixedADG = c.fixedADG;
+        choices.fixedADGValue = 0.5;
+        const MarketForecast forecast = applyMarket(spreadPen(10, 300, c.step), choices, test::kilograms());
+        EXPECT_EQ(forecast.gainNotice.isEmpty(), !c.notice) << "step " << c.step << ", fixed " << c.fixedADG;
+        if (c.notice) {
+            EXPECT_TRUE(forecast.gainNotice.contains(QStringLiteral("7 days"))) << forecast.gainNotice.toStdString();
+        }
+    }
 }

@@ -62,10 +62,11 @@ TEST(RegressSeries, FittingRangeEdges)
         EXPECT_EQ(line.Recalculate(), c.fitted) << c.what;
         EXPECT_EQ(line.StartIndex(), c.startIndex) << c.what;
         EXPECT_EQ(line.EndIndex(), c.endIndex) << c.what;
-        if (c.fitted)
+        if (c.fitted) {
             EXPECT_NEAR(line.Slope(), 2.0, 1e-9) << c.what;
-        else
+        } else {
             EXPECT_EQ(line.Slope(), 0.0) << c.what;
+        }
     }
 }
 

@@ -174,7 +174,8 @@ TEST_F(DataFileCommands, ExportWritesSelectedOrAllRecords)
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return test::readAll(out).count("\r\n");
     };
-    EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("0")}), 0);
+    EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("1"), QStringLiteral("--scale"), QStringLiteral("2")}),
+              10);
     EXPECT_GT(exportLines({QStringLiteral("--groups"), QStringLiteral("511"), QStringLiteral("--all")}), 30 * 2);
     EXPECT_EQ(exportLines({QStringLiteral("--groups"), QStringLiteral("1"), QStringLiteral("--all")}), 30);
 }
@@ -186,7 +187,7 @@ TEST_F(DataFileCommands, ALoweredCountOrANonFileFailsInfoAndDump)
     ASSERT_GT(bytes.at(1), 3);
     bytes[1] = 3;
     test::writeAll(scratch("lowered.pnd"), bytes);
-    for (const QString command : {QStringLiteral("info"), QStringLiteral("dump")}) {
+    for (const QString &command : {QStringLiteral("info"), QStringLiteral("dump")}) {
         const auto result = runProgram(Cli, {command, scratch("lowered.pnd")});
         EXPECT_EQ(result.exitCode, 1) << command.toStdString();
         EXPECT_TRUE(result.err.contains(DataFile::BytesAfterLastRecord)) << result.err.toStdString();
@@ -212,8 +213,9 @@ TEST_F(DataFileCommands, CopyOverADataFileOnAFullDiskFailsAndKeepsIt)
     EXPECT_EQ(test::readAll(scratch("old.pnd")), old);
 
     const test::SmallDisk disk(24 * 1024);
-    if (!disk.ok())
+    if (!disk.ok()) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root); the file-size limit covered it";
+    }
     test::writeAll(disk.filePath("old.pnd"), old);
     const auto result = runProgram(Cli, {QStringLiteral("copy"), dataFile(), disk.filePath("old.pnd")});
     EXPECT_EQ(result.exitCode, 1);
@@ -279,6 +281,7 @@ TEST_F(DataFileCommands, BadArgumentsAndMissingFilesFailOnStderr)
         {QStringLiteral("dump"), scratch("missing.pnd")},
         {QStringLiteral("export"), dataFile(), scratch("x.txt")},
         {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("512")},
+        {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("1")},  // no records chosen
         {QStringLiteral("export"), dataFile(), scratch("x.txt"), QStringLiteral("--groups"), QStringLiteral("many")},
         {QStringLiteral("demo-farm"), scratch("f"), QStringLiteral("--scales"), QStringLiteral("0")},
         {QStringLiteral("copy"), dataFile(), scratch("no-such-folder/out.pnd")},

@@ -105,12 +105,13 @@ TEST(ScaleSettingsTable, ShorterConfigBlocksCarryOnlyTheirGenerationsMembers)
             if (!s.onScale())
                 return;
             SCOPED_TRACE(s.name);
-            if (s.inBlockOfLength(length))
+            if (s.inBlockOfLength(length)) {
                 EXPECT_EQ(s.value(read), probeValue(s));
-            else if (s.blockDefault != ScaleSetting::KeepWhenAbsent)
+            } else if (s.blockDefault != ScaleSetting::KeepWhenAbsent) {
                 EXPECT_EQ(s.value(read), s.blockDefault);
-            else
+            } else {
                 EXPECT_EQ(s.value(read), s.value(held));
+            }
         });
     }
 }

@@ -214,10 +214,11 @@ TEST_F(SimulatorCommands, EveryFunctionOfThePanelIsAnsweredAndKeptWhenWritten)
     for (const RemoteFunctions::Page &page : RemoteFunctions::pages220())
         for (const RemoteFunctions::Row &row : page.rows)
             for (int function : row.functions)
-                if (function == 39 || function == 43 || function == 178)
+                if (function == 39 || function == 43 || function == 178) {
                     EXPECT_NO_THROW(AccessFunction(l, 1, quint8(function)));  // they follow the clock
-                else if (!RemoteFunctions::showsZero(function))
+                } else if (!RemoteFunctions::showsZero(function)) {
                     EXPECT_EQ(AccessFunction(l, 1, quint8(function)), s1.function(function)) << "function " << function;
+                }
     // Settings and the scale's own values keep what is written; the tenth-unit averages are tenths.
     for (int function : {4, 21, 153, 177, 186}) {
         const quint16 value = quint16(RemoteFunctions::range(function).maximum);

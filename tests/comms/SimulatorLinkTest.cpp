@@ -66,10 +66,11 @@ TEST(SimulatorLink, FaultsFailTheExchange)
         auto link = TSorvikComms::OpenDirect(sim.device());
         const auto [message, ms] = failure([&] { GetFixedWeight(*link, 1); });
         EXPECT_EQ(message, CommsText::failure());
-        if (c.atOnce)
+        if (c.atOnce) {
             EXPECT_LT(ms, ReplyTimeout::DirectMs / 2);
-        else
+        } else {
             EXPECT_GE(ms, ReplyTimeout::DirectMs);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gui/LocationTree.h"
 #include "gui/MainFrm.h"
 #include "model/IniFile.h"
+#include "settings/SingleInstance.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -195,8 +196,8 @@ TEST_F(MainWindowTest, OpenRefusesAFileThatIsNotADataFileAndChangesNothing)
     dialogs.files.append(UserDialogs::FileChoice{notes, 0});
     frm->action(Command::Open)->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("is not a Pondra data file"))) << dialogs.errors.first().toStdString();
-    EXPECT_TRUE(dialogs.errors.first().contains(notes));
+    EXPECT_TRUE(dialogs.errors.first().endsWith(QStringLiteral("\"%1\" is not a Pondra data file.").arg(notes)))
+        << dialogs.errors.first().toStdString();
     EXPECT_EQ(frm->state().currentDataFile, defaultData);
     EXPECT_EQ(frm->state().records.count(), 6);
     EXPECT_TRUE(node(*frm, QStringLiteral("A1")));
@@ -445,8 +446,12 @@ TEST_F(MainWindowTest, LanguageSwitchTranslatesTheOpenWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     EXPECT_EQ(frm->action(Command::Open)->text(), QStringLiteral("Ö&ffnen..."));
     EXPECT_EQ(frm->menuBar()->actions().first()->text(), QStringLiteral("&Datei"));
-    EXPECT_EQ(frm->statusPanel(0), QStringLiteral("Offline"));
+    EXPECT_EQ(frm->statusPanel(0), QStringLiteral("Nicht verbunden"));
     EXPECT_EQ(frm->tree().headerItem()->text(1), QStringLiteral("Letzte Daten"));
+    EXPECT_EQ(frm->tree().headerItem()->text(2), QStringLiteral("Gewicht (lb)")) << "the unit as Options names it";
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("SorvikData.pnd[*] - Pondra - (Standard)"));
+    EXPECT_EQ(SingleInstance::alreadyRunningMessage(),
+              QStringLiteral("Pondra läuft bereits. Diese zweite Instanz wird beendet."));
 
     EXPECT_FALSE(app::SelectLanguage(13));  // out of range: stays German
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);

@@ -111,7 +111,8 @@ TEST(TransferDataWindow, TwoScalesOneFailingThenTheRepeatQuestion)
     dialogs.answers = {QMessageBox::Cancel};
     window.start();
     ASSERT_TRUE(waitFor([&] { return !window.isRunning(); }));
-    EXPECT_EQ(dialogs.questionsAsked, QStringList({QStringLiteral("Data already transferred for today, repeat?")}));
+    EXPECT_EQ(dialogs.questionsAsked,
+              QStringList({QStringLiteral("Scale 1 - Scale 1\nData already transferred for today, repeat?")}));
     EXPECT_TRUE(window.summary()->item(1)->text().endsWith(QStringLiteral("skipped")));
 }
 

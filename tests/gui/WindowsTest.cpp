@@ -25,6 +25,8 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <qcustomplot.h>
 
@@ -236,6 +238,10 @@ TEST_F(WindowsTest, HelpOpensTheShippedPages)
     ASSERT_TRUE(browser);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Serial ports")));
+    // The pages take their look from the shared style sheet.
+    const QTextCursor heading = browser->document()->find(QStringLiteral("Pondra"));
+    ASSERT_FALSE(heading.isNull());
+    EXPECT_EQ(heading.charFormat().foreground().color(), QColor(QStringLiteral("#00695c")));
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 

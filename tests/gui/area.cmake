@@ -2,11 +2,10 @@ pondra_test_area(test_gui gui pondra_gui)
 if(TARGET test_gui)
   # The widgets find the catalogues and the help where the build lays them out.
   target_compile_definitions(test_gui PRIVATE
-    PONDRA_TEST_SHARE_DIR="${PROJECT_BINARY_DIR}/share/pondra")
+    PONDRA_TEST_SHARE_DIR="${PROJECT_BINARY_DIR}/share/pondra" PONDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
 
-# The catalogues: every text of the sources is in the template, and the languages that are
-# complete stay complete.
+# The catalogues: every text of the sources is in the template, and every language is complete.
 find_program(MSGCMP_EXECUTABLE msgcmp)
 find_program(XGETTEXT_EXECUTABLE xgettext)
 if(MSGCMP_EXECUTABLE AND XGETTEXT_EXECUTABLE)

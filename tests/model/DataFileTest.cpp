@@ -671,6 +671,30 @@ TEST_F(DataFileOnDisk, APartlyLoadedFileIsKeptBeforeTheFirstSaveOverIt)
     EXPECT_TRUE(records.damagedFile().isEmpty());
 }
 
+TEST_F(DataFileOnDisk, TheLoadErrorSaysWhatWasKept)
+{
+    const QByteArray whole = DataFile::encode(sample());
+    struct Case {
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Feed delivery on Monday.\n", QStringLiteral("Invalid property value in \"%1\": no record could be read.")},
+        {whole.left(whole.size() - 10),
+         QStringLiteral("Stream read error in \"%1\": the 3 records before the damage were loaded.")},
+    };
+    for (const Case &c : cases) {
+        test::writeAll(path("farm.pnd"), c.bytes);
+        TScaleRecords records;
+        try {
+            records.LoadFromFile(path("farm.pnd"));
+            ADD_FAILURE() << "damage not reported";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.expected.arg(path("farm.pnd")));
+        }
+    }
+}
+
 TEST_F(DataFileOnDisk, ALoweredCountIsKeptAsADamagedOriginal)
 {
     QByteArray bytes = DataFile::encode(sample());

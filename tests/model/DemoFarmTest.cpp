@@ -98,4 +98,23 @@ TEST(DemoFarm, WritesAConfigurationAndADataFileThatReadBack)
     EXPECT_EQ(DataFile::encode(records), test::readAll(dataFile));
 }
 
+TEST(DemoFarm, EachScaleCountsWhatItsPenHeldOnTheLastDay)
+{
+    QTemporaryDir dir;
+    writeDemoFarm(dir.path(), 6, 120, 7);
+    TScaleList list;
+    list.LoadFromIni(dir.filePath(QStringLiteral("SorvikConfig.ini")));
+    TScaleRecords records;
+    records.LoadFromFile(dir.filePath(QStringLiteral("SorvikData.pnd")));
+    ASSERT_EQ(list.count(), 6);
+    int emptied = 0;
+    for (const TScale &scale : list) {
+        const int last = records.FindScale(scale.Number, 0, TScaleRecords::FromLast);
+        ASSERT_GE(last, 0);
+        EXPECT_EQ(scale.Inventory, records.at(last).Inventory) << scale.Description.toStdString();
+        emptied += records.at(last).Inventory == 0 ? 1 : 0;
+    }
+    EXPECT_GT(emptied, 0) << "the farm of the demo script has a pen emptied at the end";
+}
+
 } // namespace

@@ -87,8 +87,9 @@ TEST(SafeSave, AFileSizeLimitLeavesTheOldFileAndSaysWhy)
 TEST(SafeSave, AFullDiskLeavesTheOldFileAndSaysWhy)
 {
     const test::SmallDisk disk(64 * 1024);
-    if (!disk.ok())
+    if (!disk.ok()) {
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root); the file-size limit test covers the same path";
+    }
     // The disk is filled up to its last few kilobytes before each save.
     expectEverySaveRefused(disk.path(), [&] { test::writeAll(disk.filePath(QStringLiteral("filler")), QByteArray(52 * 1024, 'f')); },
                            "No space left on device");
@@ -127,8 +128,9 @@ TEST(WorkingFiles, ALinkLeadingOutOfTheFolderIsRefused)
     };
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
-        if (!c.linkTo.isEmpty())
+        if (!c.linkTo.isEmpty()) {
             ASSERT_TRUE(QFile::link(c.linkTo, dir.filePath(name))) << c.name;
+        }
         try {
             EXPECT_EQ(checkedWorkingFilePath(dir.path(), name), dir.filePath(name));
             EXPECT_FALSE(c.refused) << c.name << " was not refused";

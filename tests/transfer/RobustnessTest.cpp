@@ -73,16 +73,18 @@ TEST(TransferRobustness, RandomFaultsNeverAddAPartRecordLoseARecordOrCountAVisit
             } else {
                 EXPECT_FALSE(outcome.reason.isEmpty()) << "run " << run << " scale " << n;
                 EXPECT_EQ(yesterday == nullptr, wasIndex < 0);
-                if (yesterday)
+                if (yesterday) {
                     EXPECT_EQ(*yesterday, before.at(wasIndex));
+                }
                 const int todayBefore = before.IndexOfLocationDay(farm.list.at(n - 1).location(), n, today());
                 if (todayBefore >= 0) {
                     ASSERT_TRUE(farm.record(n, today())) << "run " << run << " scale " << n;
                     EXPECT_EQ(*farm.record(n, today()), before.at(todayBefore));
                 }
             }
-            if (n == 2)
+            if (n == 2) {
                 EXPECT_EQ(outcome.state, ScaleOutcome::Failed);
+            }
             ASSERT_TRUE(farm.record(n, today() - 2));
             EXPECT_EQ(farm.record(n, today() - 2)->Inventory, 4321);
         }
@@ -116,8 +118,9 @@ void expectReadable(const CliFarm &farm, int olderRecords)
     }
     const QString events = farm.folder.filePath(QStringLiteral("Events.dat"));
     for (const QByteArray &line : readAll(events).split('\n'))
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_NO_THROW(parseEventsLine(QString::fromLatin1(line)));
+        }
     EXPECT_NO_THROW(countRows(farm.folder.path(), QStringLiteral("SELECT COUNT(*) FROM EventLog")));
 }
 

@@ -156,8 +156,9 @@ TEST(TransferSteps, OnlyAnInteractiveRunAsksBeforeRepeatingADay)
         options.mode = c.mode;
         const TransferResult result = farm.run(options);
         EXPECT_EQ(farm.questions.asked.size(), c.asked) << "mode " << c.mode << ", last data " << c.lastDataAgo;
-        if (c.asked)
-            EXPECT_EQ(farm.questions.asked[0], QStringLiteral("Data already transferred for today, repeat?"));
+        if (c.asked) {
+            EXPECT_EQ(farm.questions.asked[0], QStringLiteral("Scale 1 - Pen 1\nData already transferred for today, repeat?"));
+        }
         EXPECT_EQ(result.scales.value(0).state, c.state) << "mode " << c.mode;
         EXPECT_EQ(farm.record(1, today() - 1) != nullptr, c.state == ScaleOutcome::Transferred);
     }

@@ -22,9 +22,19 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QLatin1String(SettingsKeys::Organization));
     QApplication::setApplicationName(QLatin1String(SettingsKeys::Application));
     QTextStream err(stderr);
-    const QStringList args = QApplication::arguments().mid(1);
+    QStringList args = QApplication::arguments().mid(1);
+    // --lang CODE shows the windows in that language, as choosing it in Options does.
+    int language = 0;
+    if (args.size() >= 2 && args.first() == QLatin1String("--lang")) {
+        language = languageNumber(args.at(1));
+        if (language < 0) {
+            err << "pondra-screenshots: no language " << args.at(1) << '\n';
+            return 2;
+        }
+        args = args.mid(2);
+    }
     if (args.isEmpty()) {
-        err << "usage: pondra-screenshots FOLDER [SCENE...]\n";
+        err << "usage: pondra-screenshots [--lang CODE] FOLDER [SCENE...]\n";
         return 2;
     }
     const QDir out(args.first());
@@ -34,6 +44,8 @@ int main(int argc, char *argv[])
     gui::TMainFrm mainWindow(openUserSettings(), CommandLine{});
     mainWindow.resize(1000, 640);
     mainWindow.show();
+    if (language > 0)
+        app::SelectLanguage(language);
     ScreenshotContext context(mainWindow);
     ScreenshotContext::settle(500);
 

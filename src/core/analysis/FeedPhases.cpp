@@ -27,11 +27,12 @@ int indexOfNumber(const QList<FeedPhase> &phases, int number)
     return found == phases.end() ? -1 : int(found - phases.begin());
 }
 
+// A dash where the animals do not grow, so an empty field is not taken for a missing Apply.
 QString phaseDate(const FittedLine &line, double weight)
 {
     // A day the line reaches within a fraction of a second of midnight is that day.
     const std::optional<double> day = line.dayOfWeight(weight);
-    return day ? formats::date(numeric::truncate(*day, 1e-6)) : QString();
+    return day ? formats::date(numeric::truncate(*day, 1e-6)) : QStringLiteral("\u2014");
 }
 } // namespace
 

@@ -33,30 +33,6 @@ Moment moment(double day)
 }
 } // namespace
 
-QString integer(qint64 value)
-{
-    static constexpr int Shared = 10000;
-    static const QList<QString> texts = [] {
-        QList<QString> list;
-        list.reserve(Shared);
-        for (int i = 0; i < Shared; ++i)
-            list.append(QString::number(i));
-        return list;
-    }();
-    return value >= 0 && value < Shared ? texts[value] : QString::number(value);
-}
-
-QString number(double value, int decimals, int width)
-{
-    if (decimals == 0 && width == 0 && std::fabs(value) < 9e18)  // the common whole-number cells, fast
-        return integer(qint64(std::round(value)));
-    const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0.0)
-        rounded = 0.0;  // drops the sign of -0.0
-    return QStringLiteral("%1").arg(rounded, width, 'f', decimals);
-}
-
 QString date(double day)
 {
     return showable(day) ? shortDate(day) : QString();

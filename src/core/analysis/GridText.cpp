@@ -1,13 +1,26 @@
 #include "analysis/GridText.h"
 
 #include "common/Error.h"
+#include "common/NumberFormat.h"
 #include "common/SafeSave.h"
 #include "common/Texts.h"
-
 
 #include <algorithm>
 
 namespace pondra::analysis {
+
+namespace {
+// The cells as exported: the numbers the screen shows in the display locale take the fixed form,
+// so a file reads the same whatever the program's language.
+QStringList exported(const QStringList &cells)
+{
+    QStringList fixed;
+    fixed.reserve(cells.size());
+    for (const QString &cell : cells)
+        fixed.append(formats::fixedForm(cell));
+    return fixed;
+}
+} // namespace
 
 QString gridText(const TextTable &table)
 {
@@ -19,7 +32,7 @@ QString gridText(const TextTable &table)
         quoted.append(QLatin1Char('"') + cell + QLatin1Char('"'));
     text += quoted.join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (const QStringList &row : table.rows)
-        text += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        text += exported(row).join(QLatin1Char('\t')) + QLatin1Char('\n');
     return text;
 }
 
@@ -57,7 +70,7 @@ QString csvText(const TextTable &table)
 {
     QString text = csvLine(table.header);
     for (const QStringList &row : table.rows)
-        text += csvLine(row);
+        text += csvLine(exported(row));
     return text;
 }
 

@@ -6,7 +6,8 @@ namespace pondra::analysis {
 
 // The grid text export of a table: the header row with every cell in double quotes, then each
 // data row unquoted, cells separated by a tab, one line per row. A table without data rows, or
-// whose first data cell is blank, gives an empty text.
+// whose first data cell is blank, gives an empty text. Numbers shown in the display locale are
+// written in the fixed form ("44.8" in every language), as in every export below.
 QString gridText(const TextTable &table);
 
 // Writes the grid text to a file, replacing it atomically; throws pondra::Error naming the file.

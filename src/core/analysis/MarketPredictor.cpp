@@ -110,8 +110,13 @@ MarketForecast applyMarket(const TScaleList &scales, MarketChoices choices, cons
         forecast.table.rows.append({formats::date(forecast.dates[i]), QString::number(cells[0]),
                                     QString::number(cells[1]), QString::number(cells[2])});
     }
-    if (!choices.fixedADG)
+    if (!choices.fixedADG) {
         choices.fixedADGValue = forecast.lines[percentile].slope;
+        if (!(choices.fixedADGValue > 0.0))
+            forecast.gainNotice = tr("The animals gained no weight over the past %1 days, so the forecast shows no "
+                                     "growth. Check \"Fixed ADG\" to forecast with a daily gain of your own.")
+                                      .arg(choices.regressDays);
+    }
     forecast.caption = scalesCaption(tr("Market Predictor"), scales);
     forecast.choices = choices;
     return forecast;

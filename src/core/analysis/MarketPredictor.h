@@ -42,6 +42,8 @@ struct MarketForecast {
     bool inventoryShown = false;
     TextTable table;
     QString caption;
+    // Said when the chosen percentile's line shows no gain: the table then forecasts no growth.
+    QString gainNotice;
 };
 
 // Apply: the 101 lines over the last `regressDays` of data, the forecast and its table.

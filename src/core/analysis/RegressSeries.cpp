@@ -120,7 +120,7 @@ namespace analysis {
 
 std::optional<double> FittedLine::dayOfWeight(double weight) const
 {
-    if (slope == 0.0)
+    if (!(slope > 0.0))
         return std::nullopt;
     return (weight - intercept) / slope;
 }

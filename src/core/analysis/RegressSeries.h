@@ -74,7 +74,8 @@ struct FittedLine {
     double startDate = 0.0;
     double endDate = 0.0;
 
-    // The day the line reaches `weight`; nothing without a line (slope 0).
+    // The day growing animals reach `weight`; nothing when they do not grow (no line, or a
+    // level or falling one), as no later day can be promised then.
     std::optional<double> dayOfWeight(double weight) const;
 };
 

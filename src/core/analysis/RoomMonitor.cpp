@@ -160,7 +160,7 @@ RoomCharts roomCharts(const TScaleList &scales, const RoomChoices &choices, cons
                 const double at = day + double(i) / Slots;
                 const double visits = perAnimal(record.Visits.at(i), inventory, each);
                 charts.visits.points.append({at, visits});
-                charts.visitData.append(formats::twoDecimals(visits));
+                charts.visitData.append(formats::fixedNumber(visits, 2));  // "VisitData.txt" keeps its form
                 largestVisits = std::max(largestVisits, visits);
                 const qint32 water = record.Water.at(i);
                 if (water != WaterGap) {

@@ -5,6 +5,7 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Interaction.h"
+#include "common/NumberFormat.h"
 #include "common/SafeSave.h"
 #include "common/Texts.h"
 
@@ -25,12 +26,6 @@ const QString LineEnd = QStringLiteral("\r\n");
 QString exportDate(const QDate &date, const QString &format)
 {
     return format.isEmpty() ? fileDate(DayNumber::fromDate(date)) : date.toString(format);
-}
-
-// "##0.0": one decimal, at least one digit before the point.
-QString oneDecimal(double value)
-{
-    return QString::number(value, 'f', 1);
 }
 
 // Writes the lines atomically; when appending, the file's present content is kept in front.
@@ -159,7 +154,7 @@ int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options,
                         [](const QVariant &v) { return QString::asprintf("%8lld,    ", qRound64(v.toDouble())); })
             && line.add(query.value(6),
                         [&](const QVariant &v) {
-                            return oneDecimal(v.toDouble() / 10.0 * options.conv).rightJustified(4)
+                            return formats::fixedNumber(v.toDouble() / 10.0 * options.conv, 1).rightJustified(4)
                                 + QLatin1String(",   ");
                         })
             && line.add(query.value(7), [](const QVariant &v) { return QString::asprintf("%2d", v.toInt()); });
@@ -192,7 +187,7 @@ int exportEventData(const AnimalDatabase &db, const EventExportOptions &options,
                      + QLatin1String(", ") + exportDate(entry.date(), options.dateFormat) + QLatin1String(", ")
                      + entry.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
                      + exit.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
-                     + oneDecimal(query.value(4).toDouble() / 10.0 * options.conv);
+                     + formats::fixedNumber(query.value(4).toDouble() / 10.0 * options.conv, 1);
     }
     if (progress.isCancelled())
         return 0;

@@ -125,7 +125,7 @@ PerformanceFit fitPerformance(const QList<DailyRow> &rows, const FitOptions &opt
         return fit;
     fit.line = analysis::FittedLine{regression.Slope(), regression.Intercept(), regression.StartDate(),
                                     regression.EndDate()};
-    if (options.targetWeight > 0.0 && fit.line->slope > 0.0) {
+    if (options.targetWeight > 0.0) {
         if (const auto day = fit.line->dayOfWeight(options.targetWeight))
             fit.targetDate = DayNumber::toDate(std::ceil(*day));
     }

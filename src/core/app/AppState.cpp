@@ -5,6 +5,7 @@
 #include "common/Error.h"
 #include "common/Texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -36,7 +37,7 @@ bool AppState::currentIsDefault() const
 
 QString AppState::caption() const
 {
-    return currentIsDefault() ? baseCaption + QStringLiteral(" - (Default)") : baseCaption;
+    return currentIsDefault() ? baseCaption + QStringLiteral(" - ") + tr("(Default)") : baseCaption;
 }
 
 QStringList startSession(AppState &state, QSettings &settings)
@@ -97,7 +98,7 @@ QString openFile(AppState &state, const QString &dataFile)
         probe.LoadFromFile(dataFile);
     } catch (const Error &e) {
         if (probe.isEmpty())
-            throw NotADataFile(tr("\"%1\" is not a Pondra data file (%2).").arg(dataFile, e.message()));
+            throw NotADataFile(tr("\"%1\" is not a Pondra data file.").arg(QDir::toNativeSeparators(dataFile)));
         error = e.message();
     }
     state.currentDataFile = dataFile;

@@ -10,7 +10,7 @@ namespace pondra::app {
 
 QStringList treeHeaders(const QString &weightUnit)
 {
-    return {tr("Location/Scale"), tr("Last Data"), tr("Weight (%1)").arg(weightUnit), tr("Visits"), tr("Inventory")};
+    return {tr("Location/Scale"), tr("Last Data"), tr("Weight (%1)").arg(Units::shownWeightUnit(weightUnit)), tr("Visits"), tr("Inventory")};
 }
 
 Location locationFromAncestors(const QStringList &ancestors)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Texts.h"
+
 #include <QString>
 
 namespace pondra {
@@ -23,13 +25,19 @@ inline bool inPounds(const QString &weightUnits)
 {
     return weightUnits.isEmpty() || weightUnits == QLatin1String("lbs");
 }
-// Display factor for the "WeightUnits" setting: 2.2 for pounds, 1.0 otherwise.
 // The unit shown beside weights: "lbs" for pounds (an empty setting included), else the setting.
 inline QString weightUnitName(const QString &weightUnits)
 {
     return inPounds(weightUnits) ? QStringLiteral("lbs") : weightUnits;
 }
+// The same name in the chosen language, as Options lists it ("lb" in German); a unit the
+// catalogue does not know stays as it is.
+inline QString shownWeightUnit(const QString &weightUnits)
+{
+    return tr(weightUnitName(weightUnits).toUtf8().constData());
+}
 
+// Display factor for the "WeightUnits" setting: 2.2 for pounds, 1.0 otherwise.
 inline double weightFactor(const QString &weightUnits)
 {
     return inPounds(weightUnits) ? PoundsFactor : 1.0;

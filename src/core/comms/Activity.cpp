@@ -3,6 +3,7 @@
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Texts.h"
+#include "common/NumberFormat.h"
 
 namespace pondra::Activity {
 
@@ -15,7 +16,7 @@ QString when(qint64 scaleSeconds)
     return shortDate(day) + QLatin1Char(' ') + DayNumber::toDateTime(day).time().toString(QStringLiteral("hh:mm:ss"));
 }
 
-QString weight(int tenths, double factor) { return QLatin1Char(' ') + QString::number(tenths / 10.0 * factor, 'f', 1); }
+QString weight(int tenths, double factor) { return QLatin1Char(' ') + formats::number(tenths / 10.0 * factor, 1); }
 } // namespace
 
 TScaleStatus noData()

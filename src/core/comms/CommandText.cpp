@@ -7,31 +7,32 @@ namespace pondra::CommandText {
 namespace {
 QString line(const char *format, qint64 value) { return QString::fromLatin1(format).arg(value); }
 
+// One line per field: its name and `separator`, padded to `width`, then its value. The names
+// are one text separated by '|', in the order of the values.
+QStringList fields(const char *names, const char *separator, std::initializer_list<qint64> values, int width = 0)
+{
+    const QStringList nameList = QString::fromLatin1(names).split(QLatin1Char('|'));
+    Q_ASSERT(nameList.size() == qsizetype(values.size()));
+    QStringList lines;
+    auto value = values.begin();
+    for (const QString &name : nameList)
+        lines.append((name + QLatin1String(separator)).leftJustified(width) + QString::number(*value++));
+    return lines;
+}
+
 QStringList head(const TStatusHead &h)
 {
-    return {line("Feederstate : %1", h.Feederstate),
-            line("ID Present : %1", h.IDPresent),
-            QStringLiteral("Tag: %1").arg(h.Tag),
-            line("CurrentState : %1", h.CurrentState),
-            line("AnimalPresent : %1", h.AnimalPresent),
-            line("AboveTare : %1", h.AboveTare),
-            line("EntranceGateState : %1", h.EntranceGateState),
-            line("DivertGateState : %1", h.DivertGateState)};
+    return fields("Feederstate|ID Present", " : ", {h.Feederstate, h.IDPresent}) + QStringList{QStringLiteral("Tag: ") + h.Tag}
+        + fields("CurrentState|AnimalPresent|AboveTare|EntranceGateState|DivertGateState", " : ",
+                 {h.CurrentState, h.AnimalPresent, h.AboveTare, h.EntranceGateState, h.DivertGateState});
 }
 
 QStringList channel(int number, const TChannelBlock &c)
 {
-    return {line("Channel %1", number),
-            line("LastWt: %1", c.LastWt),
-            line("CurrentWt: %1", c.CurrentWt),
-            line("NetLastWt: %1", c.NetLastWt),
-            line("NetCurrentWt: %1", c.NetCurrentWt),
-            line("Steady Count: %1", c.SteadyCount),
-            line("Steady Flag: %1", c.SteadyFlag),
-            line("Cal Zero: %1", c.CalZero),
-            line("Max Wt: %1", c.MaxWt),
-            line("Min Wt: %1", c.MinWt),
-            line("Diff: %1", c.Diff)};
+    return QStringList{line("Channel %1", number)}
+        + fields("LastWt|CurrentWt|NetLastWt|NetCurrentWt|Steady Count|Steady Flag|Cal Zero|Max Wt|Min Wt|Diff", ": ",
+                 {c.LastWt, c.CurrentWt, c.NetLastWt, c.NetCurrentWt, c.SteadyCount, c.SteadyFlag, c.CalZero, c.MaxWt,
+                  c.MinWt, c.Diff});
 }
 
 template <class Row> QString triple(const char *name, int index, const Row &row)
@@ -54,26 +55,22 @@ QStringList status(const TStatusValue &value) { return {QStringLiteral("%1  %2")
 
 QStringList visitRecord(const TVisitRecord &r)
 {
-    return {QStringLiteral("Tag: ") + r.Tag,
-            line("Entry Time: %1", r.EntryTime),
-            line("Exit Time: %1", r.ExitTime),
-            line("Trough Entry Wt: %1", r.TroughEntryWt),
-            line("Trough Exit Wt: %1", r.TroughExitWt),
-            line("Logged Animal Wt: %1", r.LoggedAnimalWt),
-            line("Trough Current Wt: %1", r.TroughCurrentWt),
-            line("Trough Empty Wt: %1", r.TroughEmptyWt),
-            line("Platform Current Wt: %1", r.PlatformCurrentWt),
-            line("Platform Empty Wt: %1", r.PlatformEmptyWt)};
+    return QStringList{QStringLiteral("Tag: ") + r.Tag}
+        + fields("Entry Time|Exit Time|Trough Entry Wt|Trough Exit Wt|Logged Animal Wt|Trough Current Wt|Trough Empty Wt|"
+                 "Platform Current Wt|Platform Empty Wt",
+                 ": ",
+                 {r.EntryTime, r.ExitTime, r.TroughEntryWt, r.TroughExitWt, r.LoggedAnimalWt, r.TroughCurrentWt,
+                  r.TroughEmptyWt, r.PlatformCurrentWt, r.PlatformEmptyWt});
 }
 
 QStringList feederInfo(const TFeederInfo &i)
 {
-    return {line("Address:             %1", i.Address),      line("Number Events:       %1", i.NumberEvents),
-            line("Number Topups:       %1", i.NumberTopups), line("Number Errors:       %1", i.NumberErrors),
-            line("Event Log Num:       %1", i.EventLogNum),  line("Event Log Comm Num:  %1", i.EventLogCommNum),
-            line("Topup Log Num:       %1", i.TopupLogNum),  line("Topup Log Comm Num:  %1", i.TopupLogCommNum),
-            line("Error Log Num:       %1", i.ErrorLogNum),  line("Error Log Comm Num:  %1", i.ErrorLogCommNum),
-            line("Mark Animals:        %1", i.MarkAnimals),  line("Animals Marked:      %1", i.AnimalsMarked)};
+    return fields("Address|Number Events|Number Topups|Number Errors|Event Log Num|Event Log Comm Num|Topup Log Num|"
+                  "Topup Log Comm Num|Error Log Num|Error Log Comm Num|Mark Animals|Animals Marked",
+                  ":",
+                  {i.Address, i.NumberEvents, i.NumberTopups, i.NumberErrors, i.EventLogNum, i.EventLogCommNum,
+                   i.TopupLogNum, i.TopupLogCommNum, i.ErrorLogNum, i.ErrorLogCommNum, i.MarkAnimals, i.AnimalsMarked},
+                  21);
 }
 
 QStringList scaleStatus(const TScaleStatus &s)

@@ -2,6 +2,7 @@
 
 #include "common/Texts.h"
 #include "model/ScaleSettingsTable.h"
+#include "common/NumberFormat.h"
 
 #include <QHash>
 
@@ -331,7 +332,7 @@ QString display(int function, quint16 value, Generation generation)
     if (showsZero(function))
         return QStringLiteral("0");
     if (inTenths(function, generation))
-        return QString::number(value / 10.0, 'f', 1);
+        return formats::number(value / 10.0, 1);
     return QString::number(value);
 }
 

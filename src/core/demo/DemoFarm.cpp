@@ -243,7 +243,8 @@ void writeDemoFarm(const QString &folder, int scales, int days, quint32 seed)
         TScale &scale = list[list.AddScale(false)];
         scale.Description = pen.description;
         scale.setLocation({pen.site, pen.barn, pen.room, pen.pen});
-        scale.Inventory = pen.inventory;
+        // The configuration counts what the pen holds on the last day: none once it was emptied.
+        scale.Inventory = demoDayRecord(pen, lastDay, seed).Inventory;
     }
     list.LoadFromRecords(records);
     if (!QDir().mkpath(folder))

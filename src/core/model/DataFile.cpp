@@ -2,6 +2,7 @@
 
 #include "common/DayNumber.h"
 #include "common/Error.h"
+#include "common/Texts.h"
 #include "model/ScaleRecords.h"
 #include "model/ScaleSettingsTable.h"
 #include "model/ValueStream.h"
@@ -216,7 +217,7 @@ void readAll(ValueReader &in, TScaleRecords &records)
         records.append(std::move(record));
     }
     if (!in.atEnd())
-        throw Error(QString::fromLatin1(BytesAfterLastRecord));
+        throw Error(tr(BytesAfterLastRecord));
 }
 
 } // namespace

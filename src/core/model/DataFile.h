@@ -16,11 +16,11 @@ class TScaleRecords;
 // the layout of its own format version 0-8.
 namespace DataFile {
 
-// Texts of the format errors, as the user sees them.
-inline constexpr const char *InvalidPropertyValue = "Invalid property value";
-inline constexpr const char *StreamReadError = "Stream read error";
+// Texts of the format errors, as the user sees them (translated where they are thrown).
+inline constexpr const char *InvalidPropertyValue = QT_TRANSLATE_NOOP("pondra", "Invalid property value");
+inline constexpr const char *StreamReadError = QT_TRANSLATE_NOOP("pondra", "Stream read error");
 // Bytes after the last of the counted records: the count was lowered, records would be lost.
-inline constexpr const char *BytesAfterLastRecord = "Bytes after the last counted record";
+inline constexpr const char *BytesAfterLastRecord = QT_TRANSLATE_NOOP("pondra", "Bytes after the last counted record");
 
 // Encodes a whole collection as file bytes (Version -1 records become version 8).
 QByteArray encode(const TScaleRecords &records);

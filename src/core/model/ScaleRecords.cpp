@@ -4,6 +4,7 @@
 #include "common/DayNumber.h"
 #include "common/Error.h"
 #include "common/SafeSave.h"
+#include "common/Texts.h"
 #include "common/Units.h"
 #include "model/DataFile.h"
 #include "model/ScaleSettingsTable.h"
@@ -160,7 +161,9 @@ void TScaleRecords::LoadFromFile(const QString &fileName)
     } catch (const Error &e) {
         m_modified = false;
         m_damagedFile = fileName;
-        throw Error(QStringLiteral("%1 in \"%2\": the %3 records before the damage were loaded.")
+        if (isEmpty())
+            throw Error(tr("%1 in \"%2\": no record could be read.").arg(e.message(), shown(fileName)));
+        throw Error(tr("%1 in \"%2\": the %3 records before the damage were loaded.")
                         .arg(e.message(), shown(fileName))
                         .arg(count()));
     }

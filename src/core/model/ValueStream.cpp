@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/SafeSave.h"
+#include "common/Texts.h"
 #include "model/DataFile.h"
 
 #include <QIODevice>
@@ -47,12 +48,12 @@ QString fromWindows1252(const char *bytes, qsizetype size)
 
 void ValueReader::invalidValue()
 {
-    throw Error(QString::fromLatin1(DataFile::InvalidPropertyValue));
+    throw Error(tr(DataFile::InvalidPropertyValue));
 }
 
 void ValueReader::streamEnded()
 {
-    throw Error(QString::fromLatin1(DataFile::StreamReadError));
+    throw Error(tr(DataFile::StreamReadError));
 }
 
 void ValueReader::refill(qint64 bytes)

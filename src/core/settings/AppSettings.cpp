@@ -186,4 +186,12 @@ QString languageCode(int language)
     return QString::fromLatin1(codes[language]);
 }
 
+int languageNumber(const QString &code)
+{
+    for (int language = 0; !languageCode(language).isEmpty(); ++language)
+        if (languageCode(language) == code)
+            return language;
+    return -1;
+}
+
 } // namespace pondra

@@ -100,5 +100,7 @@ QString serialDeviceForPort(const QString &port);
 // The message catalogue code of a "Language" value ("en" for 0 ... "ru" for 12); empty for any
 // other value, which leaves the interface in its built-in language.
 QString languageCode(int language);
+// The "Language" value of a catalogue code; -1 for a code of no language.
+int languageNumber(const QString &code);
 
 } // namespace pondra

@@ -1,5 +1,7 @@
 #include "settings/SingleInstance.h"
 
+#include "common/Texts.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -20,6 +22,11 @@ SingleInstance::SingleInstance(const QString &folder)
 }
 
 SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::alreadyRunningMessage()
+{
+    return tr("Another instance of Pondra is already running. This one will shut down.");
+}
 
 bool SingleInstance::acquire()
 {

@@ -17,8 +17,8 @@ namespace pondra {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    static constexpr char AlreadyRunningMessage[] =
-        "Another instance of Pondra is already running.  This one will shutdown";
+    // What a second copy tells the user before it ends, in the chosen language.
+    static QString alreadyRunningMessage();
 
     // `folder` is where the lock lives; empty means the user's runtime folder.
     explicit SingleInstance(const QString &folder = {});

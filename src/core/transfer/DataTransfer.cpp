@@ -86,7 +86,10 @@ bool DataTransfer::askRepeat(const TScale &scale, const TransferOptions &options
         return true;
     if (DayNumber::wholeDay(DayNumber::today()) > DayNumber::wholeDay(scale.LastData) + 1)
         return true;
-    return m_questions->ask(tr("Data already transferred for today, repeat?")) == Answer::Yes;
+    // Asked once per scale, so the question names the scale it is about.
+    const QString question = tr("Scale %1 - %2").arg(QString::number(scale.Number), scale.Description)
+        + QLatin1Char('\n') + tr("Data already transferred for today, repeat?");
+    return m_questions->ask(question) == Answer::Yes;
 }
 
 TransferResult DataTransfer::run(const QList<TScale> &scales, const TransferOptions &options)

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -202,6 +203,7 @@ void MarketWindow::apply()
     m_inventory->setText(m_forecast.inventoryText);
     m_inventory->setVisible(m_forecast.inventoryShown);
     m_table->setTable(m_forecast.table);
+    statusBar()->showMessage(m_forecast.gainNotice);
     configureGrowth();
 }
 

@@ -1,6 +1,7 @@
 #include "gui/animals/AnimalPerformanceWindow.h"
 
 #include "animals/AnimalDatabase.h"
+#include "common/NumberFormat.h"
 #include "common/Error.h"
 #include "common/DayNumber.h"
 #include "gui/UserDialogs.h"
@@ -39,7 +40,6 @@ PONDRA_REGISTER_COMMAND(AnimalPerformance, [](CommandContext &c) { AnimalPerform
 
 namespace {
 
-QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
 
 const QColor MisreadColour(255, 200, 120);
 
@@ -353,7 +353,7 @@ void AnimalPerformanceWindow::showCurrentAnimal()
         const double weight = day.weight / 10.0 * conv();
         const QColor background = m_view.fit.misreads.contains(day.date) ? MisreadColour : QColor();
         rows << AnimalListRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
-                                fixed(weight, 1), QString::number(day.onTest)},
+                                formats::number(weight, 1), QString::number(day.onTest)},
                                {day.date, day.visits, day.occupancy, weight, day.onTest},
                                background};
     }
@@ -382,17 +382,17 @@ void AnimalPerformanceWindow::showFigures()
     setFigure(QStringLiteral("feedRecordedDays"), QString::number(m_view.feed.recordedDays));
     setFigure(QStringLiteral("totalVisits"), QString::number(m_view.feed.totalVisits));
     setFigure(QStringLiteral("totalOccupancy"), m_view.feed.present ? occupancyText(m_view.feed.totalOccupancy) : QStringLiteral("0"));
-    setFigure(QStringLiteral("totalConsumed"), fixed(m_view.feed.totalConsumed, 3));
-    setFigure(QStringLiteral("adfi"), fixed(m_view.feed.adfi, 3));
+    setFigure(QStringLiteral("totalConsumed"), formats::number(m_view.feed.totalConsumed, 3));
+    setFigure(QStringLiteral("adfi"), formats::number(m_view.feed.adfi, 3));
     setFigure(QStringLiteral("fcr"), feedConversionText(m_view));
     setFigure(QStringLiteral("weightDaysOnTest"), QString::number(m_view.weight.daysOnTest));
     const analysis::FittedLine line = m_view.fit.line.value_or(analysis::FittedLine{});
     const double start = line.slope * line.startDate + line.intercept;
     const double end = line.slope * line.endDate + line.intercept;
-    setFigure(QStringLiteral("startWeight"), fixed(m_view.fit.line ? start : 0.0, 1));
-    setFigure(QStringLiteral("currentWeight"), fixed(m_view.fit.line ? end : 0.0, 1));
-    setFigure(QStringLiteral("weightGain"), fixed(m_view.fit.line ? end - start : 0.0, 1));
-    const QString adg = m_view.fit.line ? fixed(line.slope, 3) : QStringLiteral("0");
+    setFigure(QStringLiteral("startWeight"), formats::number(m_view.fit.line ? start : 0.0, 1));
+    setFigure(QStringLiteral("currentWeight"), formats::number(m_view.fit.line ? end : 0.0, 1));
+    setFigure(QStringLiteral("weightGain"), formats::number(m_view.fit.line ? end - start : 0.0, 1));
+    const QString adg = m_view.fit.line ? formats::number(line.slope, 3) : QStringLiteral("0");
     setFigure(QStringLiteral("adg"), adg);
     setFigure(QStringLiteral("topAdg"), adg);
     setFigure(QStringLiteral("targetDate"), m_view.fit.targetDate ? dateText(*m_view.fit.targetDate) : QStringLiteral("-----"));

@@ -3,6 +3,7 @@
 #include "common/DateFormat.h"
 #include "common/Error.h"
 #include "common/DayNumber.h"
+#include "common/NumberFormat.h"
 #include "gui/UserDialogs.h"
 #include "gui/animals/AnimalList.h"
 #include "reports/AnimalReports.h"
@@ -189,7 +190,7 @@ void EventLogWindow::reload()
         const double weight = event.pigWeight / 10.0 * factor;
         // The exit column sorts by entry time, as the list is kept in visit order.
         rows << AnimalListRow{{QString::number(v.penNo), v.tag, dateTimeText(v.entryTime), dateTimeText(v.exitTime),
-                                QLocale().toString(weight, 'f', 1)},
+                                formats::number(weight, 1)},
                                {v.penNo, v.tag, v.entryTime, v.entryTime, weight},
                                {}};
     }

@@ -1,5 +1,6 @@
 #include "gui/animals/PerformanceView.h"
 
+#include "common/NumberFormat.h"
 #include "common/DayNumber.h"
 #include "common/Texts.h"
 #include "gui/animals/AnimalWindow.h"
@@ -14,7 +15,6 @@ namespace {
 
 const QSize ReportChartSize(1000, 500);
 
-QString fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
 
 QString idTitle(const PerformanceView &view)
 {
@@ -34,18 +34,18 @@ QList<QPair<QString, QString>> summaryLines(const PerformanceView &view)
     const FeedSummary &feed = view.feed;
     const WeightSummary &weight = view.weight;
     const std::optional<AnimalId> &animal = view.animal;
-    return {{tr("Total Consumed:"), fixed(feed.totalConsumed, 3)},
+    return {{tr("Total Consumed:"), formats::number(feed.totalConsumed, 3)},
             {tr("Total Visits:"), QString::number(feed.totalVisits)},
             {tr("Total Occupancy:"), occupancyText(feed.totalOccupancy)},
             {tr("Start Date:"), animal ? AnimalWindow::dateText(animal->onTest) : QString()},
             {tr("End Date:"), animal ? AnimalWindow::dateText(animal->offTest) : QString()},
             {tr("Days On Test:"), QString::number(feed.daysOnTest)},
             {tr("Recorded Days:"), QString::number(feed.recordedDays)},
-            {tr("Avg Daily Feed Intake:"), fixed(feed.adfi, 3)},
-            {tr("Weight Gain:"), fixed(weight.gain, 1)},
-            {tr("Avg Daily Gain:"), fixed(weight.adg, 3)},
-            {tr("Start Weight:"), fixed(weight.startWeight, 1)},
-            {tr("End Weight:"), fixed(weight.endWeight, 1)},
+            {tr("Avg Daily Feed Intake:"), formats::number(feed.adfi, 3)},
+            {tr("Weight Gain:"), formats::number(weight.gain, 1)},
+            {tr("Avg Daily Gain:"), formats::number(weight.adg, 3)},
+            {tr("Start Weight:"), formats::number(weight.startWeight, 1)},
+            {tr("End Weight:"), formats::number(weight.endWeight, 1)},
             {tr("Feed Conversion:"), feedConversionText(view)},
             {tr("Reaches Target Weight"),
              view.fit.targetDate ? AnimalWindow::dateText(*view.fit.targetDate) : QStringLiteral("-----")}};
@@ -80,7 +80,7 @@ QString dailyOccupancy(double seconds)
     return QTime(0, 0).addSecs(int(seconds) % DayNumber::SecondsPerDay).toString(QStringLiteral("hh:mm:ss"));
 }
 
-QString feedConversionText(const PerformanceView &view) { return fixed(feedConversion(view.feed, view.weight), 3); }
+QString feedConversionText(const PerformanceView &view) { return formats::number(feedConversion(view.feed, view.weight), 3); }
 
 analysis::PointSeries bestFitSeries(const PerformanceFit &fit, const QString &name, const QString &title)
 {
@@ -157,7 +157,7 @@ reports::Report performanceReport(const PerformanceView &view, const reports::Pe
     sheet.dailyHeads = QStringList{tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight")};
     for (const DailyRow &day : view.days) {
         sheet.dailyRows << QStringList{AnimalWindow::dateText(day.date), QString::number(day.visits),
-                                       dailyOccupancy(day.occupancy), fixed(day.weight / 10.0 * view.conv, 1)};
+                                       dailyOccupancy(day.occupancy), formats::number(day.weight / 10.0 * view.conv, 1)};
         sheet.offTest << (day.onTest == 0);
     }
     return reports::animalPerformanceReport(sheet, sections);

@@ -5,6 +5,7 @@
 #include "gui/scale/FunctionKeys.h"
 #include "gui/scale/ScaleExchange.h"
 #include "gui/scale/ValueEntry.h"
+#include "common/NumberFormat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +83,7 @@ void OlderRemotePanel::pressKey(int function)
             const bool tenths = RemoteFunctions::inTenths(function, RemoteFunctions::Generation::Older) && !m_static;
             const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
             m_entry->showValue(shown, tenths);
-            m_keys->showValue(function, tenths ? QString::number(shown / 10.0, 'f', 1) : QString::number(shown));
+            m_keys->showValue(function, tenths ? formats::number(shown / 10.0, 1) : QString::number(shown));
         });
 }
 

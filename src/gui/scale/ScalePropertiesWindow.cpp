@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -150,6 +151,9 @@ void ScalePropertiesWindow::buildUi()
     });
 
     m_tabs = new QTabWidget(this);
+    // Every page's tab stays in sight: in longer languages the window widens rather than hide
+    // tabs behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(buildGeneralPage(), QString());
     for (SettingsPage page : editorPages)
         addEditorPage(page);
@@ -281,6 +285,9 @@ void ScalePropertiesWindow::fillDates()
     m_dates->addItems(m_scale.Records.DateList());
     m_dates->setCurrentRow(-1);
     m_previousRow = -1;
+    // The widest entry stays readable when the pages take the room.
+    m_dates->setMinimumWidth(std::min(m_dates->maximumWidth(), m_dates->sizeHintForColumn(0) + 2 * m_dates->frameWidth()
+                                                                   + m_dates->verticalScrollBar()->sizeHint().width()));
 }
 
 void ScalePropertiesWindow::showScale(const ScaleSettingGroups &groups, int versionNum)

@@ -42,10 +42,6 @@ const StepSwitch stepSwitches[] = {
     {QT_TRANSLATE_NOOP("TransferDataWindow", "Visit Data"), &TransferSteps::VisitData},
 };
 
-// The engine's question, translated where it is asked.
-[[maybe_unused]] constexpr const char *repeatQuestion =
-    QT_TRANSLATE_NOOP("TransferDataWindow", "Data already transferred for today, repeat?");
-
 } // namespace
 
 TransferDataWindow::TransferDataWindow(FarmSession &session, const ScaleSelection &selection, QWidget *parent)
