@@ -1,14 +1,18 @@
 #include "gui/framework/HeadingFit.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace pondra::gui {
 
 namespace {
+
+constexpr const char *FitPending = "headingFitPending";
 
 // A header draws the sections of selected rows in bold: measure as bold so they fit too.
 QFontMetrics headingMetrics(const QHeaderView &header)
@@ -68,13 +72,25 @@ void wrapHeadings(QTableView &view)
     QHeaderView *header = view.horizontalHeader();
     // The header hands its alignment to the style's text drawing, which reads the wrap flag too.
     header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
-    const auto refit = [&view] { fit(view); };
-    QObject::connect(header, &QHeaderView::sectionResized, &view, refit);
+    // Fitted on the next turn of the event loop, once per burst of changes. The header is the
+    // context of every connection and of the timer: a view being destroyed deletes its header and
+    // its model in either order, and nothing runs after the header has gone.
+    const auto refit = [header, view = QPointer<QTableView>(&view)] {
+        if (header->property(FitPending).toBool())
+            return;
+        header->setProperty(FitPending, true);
+        QTimer::singleShot(0, header, [header, view] {
+            header->setProperty(FitPending, false);
+            if (view)
+                fit(*view);
+        });
+    };
+    QObject::connect(header, &QHeaderView::sectionResized, header, refit);
     if (QAbstractItemModel *model = view.model()) {
-        QObject::connect(model, &QAbstractItemModel::headerDataChanged, &view, refit);
-        QObject::connect(model, &QAbstractItemModel::modelReset, &view, refit);
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, &view, refit);
-        QObject::connect(model, &QAbstractItemModel::columnsInserted, &view, refit);
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, header, refit);
+        QObject::connect(model, &QAbstractItemModel::modelReset, header, refit);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, header, refit);
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, header, refit);
     }
     fit(view);
 }
