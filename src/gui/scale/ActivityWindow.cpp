@@ -76,12 +76,10 @@ ActivityWindow::ActivityWindow(FarmSession &session, int scaleNumber, QWidget *p
     }
     layout->addLayout(form);
     auto *lamps = new QHBoxLayout(m_lampArea);
-    const int pad = fontMetrics().averageCharWidth(); // keeps a lamp's text off its frame
     for (int i = 0; i < 3; ++i) {
         m_lamps[i] = new QLabel(m_lampArea);
         m_lamps[i]->setObjectName(QLatin1String(LampNames[i]));
         m_lamps[i]->setAlignment(Qt::AlignCenter);
-        m_lamps[i]->setContentsMargins(pad, 0, pad, 0);
         m_lamps[i]->setFrameShape(QFrame::Panel);
         lamps->addWidget(m_lamps[i]);
     }
@@ -138,12 +136,12 @@ void ActivityWindow::retranslateUi()
     m_lamps[0]->setText(tr("Entrance"));
     m_lamps[1]->setText(tr("No Sort"));
     m_lamps[2]->setText(tr("Sort"));
-    // The lamps share the width of the longest text, so none is cut in any language.
+    // The lamps share the width of the longest text and a little room, so none is cut in any language.
     int widest = 0;
     for (QLabel *lamp : m_lamps)
         widest = std::max(widest, lamp->sizeHint().width());
     for (QLabel *lamp : m_lamps)
-        lamp->setMinimumWidth(widest);
+        lamp->setMinimumWidth(widest + 2 * lamp->fontMetrics().averageCharWidth());
     m_ok->setText(tr("OK"));
     m_help->setText(tr("&Help"));
     retranslateConnect();
