@@ -77,7 +77,7 @@ void NotesWindow::retranslateUi()
     setWindowTitle(tr("Notes - %1").arg(m_description.isEmpty() ? QFileInfo(m_fileName).fileName() : m_description));
     m_ok->setText(tr("OK"));
     m_cancel->setText(tr("Cancel"));
-    m_print->setText(tr("Print"));
+    m_print->setText(tr("&Print"));
 }
 
 void NotesWindow::changeEvent(QEvent *event)

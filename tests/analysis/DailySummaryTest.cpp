@@ -107,7 +107,7 @@ TEST(DailySummary, TitleWrapsAfter48Characters)
         scales.append(scale);
     }
     const DailySummaryView view = drawDailySummary(scales, {}, test::kilograms());
-    EXPECT_EQ(view.title.lines, QStringList({QStringLiteral("Daily Summary - Nursery Room North A"),
+    EXPECT_EQ(view.title.lines, QStringList({QStringLiteral("Daily Summary - Nursery Room North A -"),
                                              QStringLiteral("Nursery Room North B - Pen 3")}));
     EXPECT_EQ(view.caption, QStringLiteral("Daily Summary - Nursery Room North A - Nursery Room North B - Pen 3"));
 }

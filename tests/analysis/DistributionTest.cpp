@@ -156,8 +156,8 @@ TEST(Distribution, TitleWrapsLongScaleListsAndShrinksItsFont)
         list.append(s);
     const ChartTitle title = distributionTitle(list);
     EXPECT_EQ(title.fontSize, 11);
-    EXPECT_EQ(title.lines, QStringList({QStringLiteral("Animal Distribution - ") + scales[0].Description,
-                                        scales[1].Description + QStringLiteral(" - ") + scales[2].Description,
+    EXPECT_EQ(title.lines, QStringList({QStringLiteral("Animal Distribution - ") + scales[0].Description + QStringLiteral(" -"),
+                                        scales[1].Description + QStringLiteral(" - ") + scales[2].Description + QStringLiteral(" -"),
                                         scales[3].Description}));
     TScaleList single;
     single.append(test::scaleOf(1, {}));

@@ -133,6 +133,7 @@ TEST_F(AnalysisOneTest, DistributionDrawsTheCoresBarsAndKeepsItsOptions)
 {
     auto *window = open<DistributionWindow>();
     ASSERT_GT(window->dayList()->count(), 50);
+    EXPECT_EQ(test::mnemonicClashes(*window), QString());
     EXPECT_EQ(window->barWidth()->value(),
               analysis::initialBarWidth(session->settings().DistFormBinSize, units().weightFactor)) << "first opening";
     window->barWidth()->setValue(5);

@@ -268,20 +268,33 @@ TEST_F(AnalysisTwo, InventoryEditGoesIntoTheDataFileAndOtherWindowsFollow)
     EXPECT_TRUE(text.contains(session->scales().at(1).Description));
 }
 
+// One scale of version 222 with a day of data, on the cable `device`.
+struct InventoryFarm {
+    explicit InventoryFarm(const QString &device) : farm(device, 1)
+    {
+        editConfig(farm, [](TScaleList &config) { config[0].VersionNum = 222; });
+        TScaleRecords records;
+        records.append(test::dayRecord(1, DayNumber::today() - 1, QStringLiteral("Scale 1"), test::FarmFolder::penOf(1)));
+        records.SaveToFile(farm.dataFile());
+        session = std::make_unique<FarmSession>(farm.settings(), CommandLine{});
+        session->start();
+    }
+    InventoryWindow *open() const
+    {
+        return new InventoryWindow(CommandContext{*session, nullptr, ScaleSelection::all(session->scales()), -1});
+    }
+
+    test::FarmFolder farm;
+    std::unique_ptr<FarmSession> session;
+};
+
 TEST(InventoryScale, ConnectReadsAndUpdateWritesTheScalesOwnCount)
 {
     test::ScriptedDialogs dialogs;
     test::SimProcess sim({QStringLiteral("--scales"), QStringLiteral("1")});
-    test::FarmFolder farm(sim.device(), 1);
-    editConfig(farm, [](TScaleList &config) { config[0].VersionNum = 222; });
-    TScaleRecords records;
-    records.append(test::dayRecord(1, DayNumber::today() - 1, QStringLiteral("Scale 1"), test::FarmFolder::penOf(1)));
-    records.SaveToFile(farm.dataFile());
-    FarmSession session(farm.settings(), CommandLine{});
-    session.start();
-    CommandContext context{session, nullptr, ScaleSelection::all(session.scales()), -1};
-
-    auto *window = new InventoryWindow(context);
+    InventoryFarm inventoryFarm(sim.device());
+    FarmSession &session = *inventoryFarm.session;
+    auto *window = inventoryFarm.open();
     ASSERT_TRUE(window->connectButton()->isEnabled());
     auto finish = [&] {
         QSignalSpy done(window->jobBar(), &JobBar::finished);
@@ -289,6 +302,9 @@ TEST(InventoryScale, ConnectReadsAndUpdateWritesTheScalesOwnCount)
         EXPECT_EQ(done.value(0).value(0).toString(), QString());
     };
     window->connectScale();
+    // The click only starts the job: the window's thread stays free while the scale is called up.
+    EXPECT_TRUE(window->jobBar()->isRunning());
+    EXPECT_EQ(session.connection().link(), nullptr);
     finish();
     ASSERT_NE(session.connection().link(), nullptr);
     EXPECT_TRUE(window->updateButton()->isEnabled());
@@ -304,6 +320,23 @@ TEST(InventoryScale, ConnectReadsAndUpdateWritesTheScalesOwnCount)
     QCoreApplication::processEvents();
     EXPECT_EQ(session.connection().link(), nullptr);
     EXPECT_TRUE(dialogs.questionsAsked.isEmpty());
+}
+
+TEST(InventoryScale, AConnectionThatCannotOpenEndsTheJobWithItsReason)
+{
+    test::ScriptedDialogs dialogs;
+    InventoryFarm inventoryFarm(QStringLiteral("/dev/pondra-no-such-port"));
+    FarmSession &session = *inventoryFarm.session;
+    auto *window = inventoryFarm.open();
+    QSignalSpy done(window->jobBar(), &JobBar::finished);
+    window->connectScale();
+    ASSERT_TRUE(done.wait(20000));
+    const QString reason = done.value(0).value(0).toString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("pondra-no-such-port"))) << reason.toStdString();
+    EXPECT_EQ(session.connection().link(), nullptr);
+    EXPECT_TRUE(window->connectButton()->isEnabled());
+    EXPECT_FALSE(window->updateButton()->isEnabled());
+    window->close();
 }
 
 TEST(DataViewerScale, OneScaleOnAnotherConnectionOffersToCloseTheOpenOne)

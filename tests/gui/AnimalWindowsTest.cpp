@@ -103,6 +103,7 @@ TEST_F(AnimalFarm, TestControlCarriesATagChangeIntoDailyRowsAndEventsAndMovesAnA
 {
     TestControlWindow window(*session, 1, nullptr);
     ASSERT_FALSE(window.rows().isEmpty());
+    EXPECT_EQ(test::mnemonicClashes(window), QString());
     window.table().setCurrentRow(0);
     const TagRow old = window.rows().at(0);
     const int days = count(QStringLiteral("SELECT COUNT(*) FROM PigTable WHERE feeder = 1 AND tag = ?"), {old.tag});

@@ -92,6 +92,7 @@ TEST(DataWizards, MergeAddsExactlyTheChosenDaysAndKeepsTheFarmsOwn)
     test::ScriptedDialogs dialogs;
     auto *wizard = new MergeWizard(*farm.session);
     wizard->show();
+    EXPECT_EQ(test::mnemonicClashes(*wizard), QString()); // Browse beside Qt's own Back and Next
     wizard->next();  // no file yet
     EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Please select a valid data file to merge in")});
     wizard->fileEdit()->setText(other.dataFile());
@@ -134,6 +135,7 @@ TEST(DataWizards, ExtractWritesTheChosenDaysToANewFile)
     chooseDays(*wizard, {yesterday(), yesterday() - 3});
     wizard->next();
     ASSERT_EQ(wizard->currentId(), int(DayWizard::TargetPage));
+    EXPECT_EQ(test::mnemonicClashes(*wizard), QString()); // the file page beside the wizard's buttons
     wizard->fileEdit()->setText(farm.farm.dataFile());
     wizard->next();
     EXPECT_EQ(dialogs.errors.last(), QStringLiteral("File name cannot be the same as the data file names"));

@@ -3,7 +3,10 @@
 #include "TestSupport.h"
 #include "common/Units.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QTabBar>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -80,6 +83,78 @@ TScale scaleAt(int number, const QString &description, const Location &location)
     scale.Description = description;
     scale.setLocation(location);
     return scale;
+}
+
+OneTextTranslator::OneTextTranslator(const char *context, const char *source, QString translation)
+        : m_context(context),
+          m_source(source),
+          m_translation(std::move(translation))
+{
+    QCoreApplication::installTranslator(this);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+OneTextTranslator::~OneTextTranslator()
+{
+    QCoreApplication::removeTranslator(this);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+QString OneTextTranslator::translate(const char *context, const char *source, const char *, int) const
+{
+    return qstrcmp(context, m_context) == 0 && qstrcmp(source, m_source) == 0 ? m_translation : QString();
+}
+
+namespace {
+
+QChar mnemonicOf(const QString &text)
+{
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(QLatin1Char('&'), i + 2))
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+    return {};
+}
+
+QString clashesAmong(const QStringList &texts)
+{
+    QString seen, clashes;
+    for (const QString &text : texts) {
+        const QChar letter = mnemonicOf(text);
+        if (letter.isNull())
+            continue;
+        if (seen.contains(letter) && !clashes.contains(letter))
+            clashes += letter;
+        seen += letter;
+    }
+    return clashes;
+}
+
+} // namespace
+
+QString mnemonicClashes(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        if (action->isVisible() && !action->isSeparator())
+            texts.append(action->text());
+    return clashesAmong(texts);
+}
+
+QString mnemonicClashes(const QWidget &window)
+{
+    QStringList texts;
+    for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(&window))
+            texts.append(button->text());
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        if (label->buddy() && label->isVisibleTo(&window))
+            texts.append(label->text());
+    for (const QTabBar *tabs : window.findChildren<QTabBar *>())
+        if (tabs->isVisibleTo(&window))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts.append(tabs->tabText(i));
+    return clashesAmong(texts);
 }
 
 } // namespace pondra::test

@@ -5,8 +5,10 @@
 #include "model/ScaleList.h"
 
 #include <QList>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QStringList>
 
@@ -84,6 +86,26 @@ public:
 
     QTemporaryDir dir;
 };
+
+// Translates one text of one context while it lives, as a loaded catalogue would (all open
+// windows retranslate when it comes and goes).
+class OneTextTranslator : public QTranslator {
+public:
+    OneTextTranslator(const char *context, const char *source, QString translation);
+    ~OneTextTranslator() override;
+    QString translate(const char *context, const char *source, const char *, int) const override;
+    bool isEmpty() const override { return false; }
+
+private:
+    const char *m_context;
+    const char *m_source;
+    QString m_translation;
+};
+
+// The keyboard letters ("&x") that two or more texts share, upper case: among the actions of a
+// menu (its own level), or among the buttons, labels with a buddy and tabs a window shows.
+QString mnemonicClashes(const QMenu &menu);
+QString mnemonicClashes(const QWidget &window);
 
 // What `pondra-cli report ARGS` prints for the farm in these units (the run must succeed).
 QString reportText(const FarmFolder &farm, const QStringList &args, const analysis::DisplayUnits &units);

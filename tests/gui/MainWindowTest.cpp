@@ -96,6 +96,15 @@ TEST_F(MainWindowTest, StartupShowsTheDefaultFarm)
     EXPECT_FALSE(enabled(*frm, Command::Disconnect));
 }
 
+TEST_F(MainWindowTest, NoTwoEntriesOfAMenuShareAKeyboardLetter)
+{
+    auto frm = start();
+    QList<QMenu *> menus = frm->findChildren<QMenu *>();
+    menus.append(frm->popupMenu());
+    for (const QMenu *menu : menus)
+        EXPECT_EQ(test::mnemonicClashes(*menu), QString()) << menu->title().toStdString();
+}
+
 TEST_F(MainWindowTest, CommandsFollowTheSelection)
 {
     auto frm = start();

@@ -139,6 +139,14 @@ TEST_F(ScaleTools, RemotePanelKeyReadsThenWritesItsFunction)
     // A tenth-unit function shows one decimal.
     press(*panel, 14);
     EXPECT_TRUE(shown(*panel, 14).contains(QLatin1Char('.')));
+    // A weight setting is entered and shown in kilograms and stored in tenths.
+    constexpr int Weight1 = 1;
+    press(*panel, Weight1);
+    panel->entry().field()->setValue(82.3);
+    press(*panel, Weight1);
+    EXPECT_EQ(shown(*panel, Weight1), QStringLiteral("82.3"));
+    press(*panel, Weight1); // read back: the scale holds 823 tenths
+    EXPECT_EQ(shown(*panel, Weight1), QStringLiteral("82.3"));
     panel->close();
     EXPECT_FALSE(session->scales().link().Connected); // a direct link closes with the panel
 }
@@ -165,6 +173,19 @@ TEST_F(ScaleTools, RemotePanelOfAn219ScaleHasTheEighteenKeys)
 
 TEST(RemoteFunctions, RangesNamesAndDisplay)
 {
+    using G = RemoteFunctions::Generation;
+    const struct {
+        int function;
+        G generation;
+        const char *shown;
+    } cases[] = {
+        {14, G::Current, "83.6"}, {33, G::Current, "83.6"}, {1, G::Current, "83.6"}, {5, G::Current, "83.6"},
+        {31, G::Current, "836"},  {139, G::Current, "836"}, {1, G::Older, "836"},    {14, G::Older, "83.6"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RemoteFunctions::display(c.function, 836, c.generation),
+                  QLatin1String(c.shown))
+            << c.function;
     EXPECT_EQ(RemoteFunctions::display(14, 257), QStringLiteral("25.7"));
     EXPECT_EQ(RemoteFunctions::display(17, 1234), QStringLiteral("0"));
     EXPECT_EQ(RemoteFunctions::display(24, 65535), QStringLiteral("65535"));
@@ -228,10 +249,31 @@ TEST_F(LiveScale, ActivityShowsTheVisitTheScaleChangedAndStopsWhenHidden)
     EXPECT_EQ(ActivityWindow::current(), nullptr);
 }
 
+TEST_F(ScaleTools, ActivityLampsWidenToTheirLongestText)
+{
+    auto *window = new ActivityWindow(*session, 1, nullptr);
+    window->show();
+    const test::OneTextTranslator longer(ActivityWindow::staticMetaObject.className(), "No Sort",
+                                         QStringLiteral("Keine Sortierung in dieser Runde"));
+    QApplication::processEvents();
+    QLabel *noSort = window->lamp("noSort");
+    ASSERT_EQ(noSort->text(), QStringLiteral("Keine Sortierung in dieser Runde"));
+    for (const char *name : {"entrance", "noSort", "sort"}) {
+        QLabel *lamp = window->lamp(name);
+        EXPECT_GE(lamp->contentsRect().width(), noSort->fontMetrics().horizontalAdvance(noSort->text())) << name;
+    }
+    window->close();
+}
+
 TEST_F(ScaleTools, TestToolSendsARawFrameAndLogsBothWays)
 {
     auto *tool = new CommTestWindow(*session, nullptr);
     tool->show();
+    for (QTabWidget *pages : tool->findChildren<QTabWidget *>())
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            EXPECT_EQ(test::mnemonicClashes(*tool), QString()) << pages->tabText(page).toStdString();
+        }
     ASSERT_EQ(tool->openLink(), QString());
     tool->rawCommand().setText(QStringLiteral("37")); // the version
     tool->button(QStringLiteral("sendRaw"))->click();

@@ -80,6 +80,7 @@ TEST(TransferDataWindow, TwoScalesOneFailingThenTheRepeatQuestion)
     test::ScriptedDialogs dialogs;
     TransferDataWindow window(*farm.session, ScaleSelection(), nullptr);
     ASSERT_EQ(window.scaleList()->count(), 2);
+    EXPECT_EQ(test::mnemonicClashes(window), QString());
     QStringList stages;
     window.start();
     ASSERT_TRUE(window.isRunning());
@@ -214,6 +215,7 @@ TEST(ScaleProperties, ShownValuesConvertBothWaysInPounds)
         const ScaleSetting &member = *findScaleSetting(c.member);
         farm.session->editScale(1, [&](TScale &s) { member.setValue(s, c.stored); });
         auto *window = new ScalePropertiesWindow(*farm.session, 1, nullptr);
+        EXPECT_EQ(test::mnemonicClashes(*window), QString());
         QWidget *box = window->page(c.page)->field(member);
         const auto value = [box] {
             if (auto *whole = qobject_cast<QSpinBox *>(box))

@@ -1,5 +1,6 @@
 // The settings-driven editor page: conversions to and from the PC's units, only edited members
 // written back, the scale version's hidden and disabled members, and retranslation.
+#include "GuiTestSupport.h"
 #include "gui/framework/SettingsEditorPage.h"
 #include "model/Scale.h"
 #include "settings/AppSettings.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,29 @@ TEST(SettingsEditorPage, WeightsAndTimesConvertAndOnlyEditedMembersAreStored)
     EXPECT_EQ(groups.ScaleConfig.GateTriggerWeight, 65535);
 }
 
+TEST(SettingsEditorPage, OutputOptionOffersItsFourChoicesAndNamesAValueOfNone)
+{
+    const ScaleSetting &output = member("PigPurgeEnabled");
+    SettingsEditorPage page({&output}, inPounds());
+    auto *box = qobject_cast<QComboBox *>(page.field(output));
+    ASSERT_NE(box, nullptr);
+    ScaleSettingGroups groups;
+    groups.ScaleConfig.PigPurgeEnabled = 2;
+    page.load(groups, 221);
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(3), QStringLiteral("Idle Alert"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Sort Gate"));
+
+    groups.ScaleConfig.PigPurgeEnabled = 0; // a new scale's value
+    page.load(groups, 221);
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("Not set"));
+    EXPECT_TRUE(page.store(groups).isEmpty());
+    box->setCurrentIndex(3);
+    page.store(groups);
+    EXPECT_EQ(groups.ScaleConfig.PigPurgeEnabled, 4);
+}
+
 TEST(SettingsEditorPage, OlderScaleHidesAndDisablesWhatItLacks)
 {
     const AppSettings settings = inPounds();
@@ -119,19 +142,6 @@ TEST(SettingsEditorPage, OlderScaleHidesAndDisablesWhatItLacks)
     EXPECT_TRUE(page.field(dynamicGate)->isEnabled());
 }
 
-// Translates one caption, as a loaded catalogue would.
-class OneTextTranslator : public QTranslator {
-public:
-    QString translate(const char *context, const char *source, const char *, int) const override
-    {
-        return QLatin1String(context) == QLatin1String(ScaleSettingsText::Context)
-                       && QLatin1String(source) == QLatin1String("Weighing Delay")
-                   ? QStringLiteral("Wiegevertraging")
-                   : QString();
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST(SettingsEditorPage, RetranslatesOnLanguageChange)
 {
     const AppSettings settings = inPounds();
@@ -140,12 +150,10 @@ TEST(SettingsEditorPage, RetranslatesOnLanguageChange)
     ASSERT_NE(labelOf(page, delay), nullptr);
     EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Weighing Delay"));
 
-    OneTextTranslator translator;
-    QCoreApplication::installTranslator(&translator);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Wiegevertraging"));
-    QCoreApplication::removeTranslator(&translator);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    {
+        test::OneTextTranslator translator(ScaleSettingsText::Context, "Weighing Delay", QStringLiteral("Wiegevertraging"));
+        EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Wiegevertraging"));
+    }
     EXPECT_EQ(labelOf(page, delay)->text(), QStringLiteral("Weighing Delay"));
 }
 

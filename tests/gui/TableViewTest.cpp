@@ -121,3 +121,27 @@ TEST_F(TableViewTest, SaveAsWritesCsvOrGridText)
 }
 
 } // namespace
+
+// A long heading wraps at its spaces instead of being cut: each column holds its longest heading
+// word, whether its width came from the cells or from the table, and the header takes the lines.
+TEST(TableViewHeadings, WrapAtSpacesAndAreNeverCut)
+{
+    const QString heading = QStringLiteral("Gesch. Anzahl darüber");
+    for (const QList<int> &widths : {QList<int>{}, QList<int>{20, 20}}) {
+        TableView view;
+        view.resize(400, 200);
+        view.show();
+        analysis::TextTable table{{heading, QStringLiteral("Datum schwere")}, {{QStringLiteral("1"), QStringLiteral("2")}}};
+        table.columnWidths = widths;
+        view.setTable(table);
+        QApplication::processEvents();
+        QFont bold = view.horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        QHeaderView *header = view.horizontalHeader();
+        EXPECT_GE(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("darüber"))) << widths.size();
+        EXPECT_GE(header->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("schwere"))) << widths.size();
+        EXPECT_LT(header->sectionSize(0), metrics.horizontalAdvance(heading)) << "the cells are narrow: the heading wraps";
+        EXPECT_GE(header->height(), 2 * metrics.height()) << widths.size();
+    }
+}

@@ -65,7 +65,8 @@ ChartTitle wrappedTitle(const QString &title, const QStringList &descriptions, c
         if (rule.smallFontAbove > 0 && length > rule.smallFontAbove)
             result.fontSize = 11;
         if (length > rule.wrapAbove) {
-            result.lines.append(line);
+            // The separator stays at the end of the line, so the names still read as a list.
+            result.lines.append(line + QStringLiteral(" -"));
             line = description;
             length = int(description.size());
         } else {

@@ -5,6 +5,7 @@
 #include "gui/analysis/AnalysisControls.h"
 #include "gui/framework/JobBar.h"
 #include "gui/framework/TableView.h"
+#include "gui/scale/ScaleWindow.h"
 #include "reports/AnalysisReports.h"
 #include "session/FarmSession.h"
 
@@ -137,9 +138,7 @@ void DataViewerWindow::askToCloseOtherConnection()
     const TScaleList &all = session().scales();
     if (scales().count() != 1 || !all.link().Connected || all.IsSameConnection(scales().at(0).Connection))
         return;
-    if (dialogs().question(this, windowTitle(), tr("Connection differs from current connection.  Close current connection?"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::Yes)
+    if (closeOtherConnectionAsked(this))
         session().disconnect();
 }
 

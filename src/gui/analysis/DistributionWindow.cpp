@@ -270,7 +270,7 @@ void DistributionWindow::retranslateUi()
     for (QButtonGroup *group : {m_grouping, m_dataType})
         for (QAbstractButton *button : group->buttons())
             button->setText(tr(button->property("sourceText").toByteArray().constData()));
-    m_animate->setText(tr("An&imate"));
+    m_animate->setText(tr("Ani&mate"));
     findChild<QPushButton *>(QStringLiteral("BtnPrint"))->setText(tr("&Print"));
     m_chart->contextMenu()->findChild<QAction *>(QStringLiteral("zoomDataViewer"))->setText(tr("Zoom Data Viewer"));
 }

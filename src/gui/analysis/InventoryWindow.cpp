@@ -4,6 +4,7 @@
 #include "comms/ConnectionManager.h"
 #include "common/DateFormat.h"
 #include "common/Error.h"
+#include "common/Interaction.h"
 #include "gui/analysis/AnalysisControls.h"
 #include "gui/framework/JobBar.h"
 #include "gui/framework/TextTableModel.h"
@@ -110,7 +111,12 @@ InventoryWindow::InventoryWindow(const CommandContext &context)
     draw();
 }
 
-InventoryWindow::~InventoryWindow() { m_jobBar->wait(); }
+InventoryWindow::~InventoryWindow()
+{
+    // A job waiting for this window's thread gives up rather than wait for a window that is gone.
+    m_jobBar->cancel();
+    m_jobBar->wait();
+}
 
 TextTableModel *InventoryWindow::model() const { return m_model; }
 
@@ -184,18 +190,11 @@ void InventoryWindow::updateScale()
 void InventoryWindow::exchange(const QString &title, bool connectFirst, quint16 sent)
 {
     const TScale scale = scales().at(0);
-    // The connection belongs to this thread: connect here, the worker only exchanges. An
-    // attempt that ends without a link is repeated; one that fails counts.
-    QString failure;
-    for (int attempt = 0; connectFirst && attempt < ConnectAttempts && !session().connection().link(); ++attempt)
-        failure = session().connectScale(scale.Number);
-    const std::optional<ScaleHandle> handle =
-        session().connection().link() ? std::optional(session().connection().scaleHandle(scale)) : std::nullopt;
     auto value = std::make_shared<int>(-1);
     m_jobBar->run(title,
-                  [handle, value, failure, sent](Progress &) {
-                      if (!handle && !failure.isEmpty())
-                          throw Error(failure);
+                  [this, scale, connectFirst, sent, value](Progress &progress) {
+                      const std::optional<ScaleHandle> handle =
+                          connectFirst ? connected(scale, progress) : handleOf(scale, progress);
                       if (handle)
                           *value = handle->retried(AccessFunction, quint8(Function::Inventory), sent);
                   },
@@ -207,6 +206,38 @@ void InventoryWindow::exchange(const QString &title, bool connectFirst, quint16 
                       setUpButtons();
                   });
     setUpButtons();
+}
+
+// The connection belongs to the window's thread: each attempt runs there, the job only waits
+// between them. An attempt that ends without a link is repeated; one that fails counts.
+std::optional<ScaleHandle> InventoryWindow::connected(const TScale &scale, Progress &progress)
+{
+    auto failure = std::make_shared<QString>();
+    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
+        progress.setStatus(tr("Connecting, attempt %1 of %2").arg(attempt + 1).arg(ConnectAttempts));
+        auto linked = std::make_shared<bool>(false);
+        if (!callOnOwnerThread(this, progress, [this, number = scale.Number, failure, linked] {
+                if (!session().connection().link())
+                    *failure = session().connectScale(number);
+                *linked = session().connection().link() != nullptr;
+            }))
+            return std::nullopt;
+        if (*linked)
+            return handleOf(scale, progress);
+    }
+    if (!failure->isEmpty())
+        throw Error(*failure);
+    return std::nullopt;
+}
+
+std::optional<ScaleHandle> InventoryWindow::handleOf(const TScale &scale, Progress &progress)
+{
+    auto handle = std::make_shared<std::optional<ScaleHandle>>();
+    callOnOwnerThread(this, progress, [this, scale, handle] {
+        if (session().connection().link())
+            *handle = session().connection().scaleHandle(scale);
+    });
+    return *handle;
 }
 
 reports::Report InventoryWindow::report() const

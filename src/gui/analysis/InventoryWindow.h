@@ -1,11 +1,18 @@
 #pragma once
 
+#include "comms/ScaleHandle.h"
 #include "gui/framework/AnalysisWindow.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+
+namespace pondra {
+class Progress;
+}
 
 namespace pondra::gui {
 
@@ -43,6 +50,9 @@ private:
     void setUpButtons();
     // Reads (or, with a value, writes) the scale's count on the job bar, connecting first if asked.
     void exchange(const QString &title, bool connectFirst, quint16 sent);
+    // From the job: the scale connected (up to five attempts) and its handle, or nothing.
+    std::optional<ScaleHandle> connected(const TScale &scale, Progress &progress);
+    std::optional<ScaleHandle> handleOf(const TScale &scale, Progress &progress);
 
     InventoryModel *m_model;
     QTableView *m_table;

@@ -3,6 +3,7 @@
 #include "gui/UserDialogs.h"
 #include "gui/analysis/GrowthWindow.h"
 #include "gui/analysis/SourceTexts.h"
+#include "gui/framework/HeadingFit.h"
 #include "model/IniFile.h"
 #include "reports/GrowthReports.h"
 #include "session/FarmSession.h"
@@ -99,6 +100,7 @@ PhaseFeedWindow::PhaseFeedWindow(const CommandContext &context)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    wrapHeadings(*m_list);
     body()->addWidget(m_list, 1);
 
     auto *buttons = new QDialogButtonBox(this);

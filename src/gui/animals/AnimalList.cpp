@@ -1,5 +1,7 @@
 #include "gui/animals/AnimalList.h"
 
+#include "gui/framework/HeadingFit.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +69,7 @@ AnimalList::AnimalList(QWidget *parent)
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->setWordWrap(false);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    wrapHeadings(*m_view);
     m_filter->setClearButtonEnabled(true);
     m_filter->setPlaceholderText(tr("Filter"));
     m_filter->setObjectName(QStringLiteral("filter"));
@@ -88,7 +91,7 @@ void AnimalList::setRows(QList<AnimalListRow> rows)
     const int current = currentRow();
     const QString key = current >= 0 ? m_model->row(current).texts.value(0) : QString();
     m_model->setRows(std::move(rows));
-    m_view->resizeColumnsToContents();
+    resizeColumnsToData(*m_view);
     int keep = -1;
     for (int i = 0; i < m_model->rowCount() && !key.isEmpty(); ++i) {
         if (m_model->row(i).texts.value(0) == key) {

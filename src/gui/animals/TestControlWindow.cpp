@@ -90,7 +90,7 @@ void TestControlWindow::buildUi()
     form->addRow(tr("On Test Date"), m_rowOnTest);
     form->addRow(m_hasOffTest, m_rowOffTest);
     auto *rowButtons = new QHBoxLayout;
-    rowButtons->addWidget(button(tr("&Post"), this, [this] { post(); }));
+    rowButtons->addWidget(button(tr("Po&st"), this, [this] { post(); }));
     rowButtons->addWidget(button(tr("&Insert"), this, [this] { insertRow(); }));
     rowButtons->addWidget(button(tr("&Delete"), this, [this] { deleteRow(); }));
     form->addRow(rowButtons);

@@ -10,7 +10,26 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+#include <memory>
+
 namespace pondra::gui {
+
+bool callOnOwnerThread(QObject *owner, Progress &progress, std::function<void()> call)
+{
+    auto called = std::make_shared<std::promise<void>>();
+    std::future<void> done = called->get_future();
+    QMetaObject::invokeMethod(owner, [call = std::move(call), called] {
+        call();
+        called->set_value();
+    }, Qt::QueuedConnection);
+    // Waiting in short steps: the owner may be waiting for this job to end (a window closing).
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (progress.isCancelled())
+            return false;
+    return true;
+}
 
 JobBar::JobBar(QWidget *parent) : QWidget(parent)
 {

@@ -53,4 +53,9 @@ private:
     QThread *m_thread = nullptr;
 };
 
+// From a job's worker: runs `call` on `owner`'s thread (for objects that belong there, such as
+// the connection manager) and waits for it, leaving that thread free before and after. False,
+// and `call` perhaps never run, when the job is cancelled or `owner` goes first.
+bool callOnOwnerThread(QObject *owner, Progress &progress, std::function<void()> call);
+
 } // namespace pondra::gui

@@ -98,6 +98,8 @@ void SettingsEditorPage::fillChoices(Row &row)
     box->clear();
     for (const char *text : row.member->choiceList(m_versionNum))
         box->addItem(ScaleSettingsText::choice(text));
+    // A stored value no choice stands for (a new scale's output option 0) reads as such, not as a blank.
+    box->setPlaceholderText(tr("Not set"));
     box->setCurrentIndex(index);
 }
 

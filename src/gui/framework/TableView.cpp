@@ -1,6 +1,7 @@
 #include "gui/framework/TableView.h"
 
 #include "analysis/GridText.h"
+#include "gui/framework/HeadingFit.h"
 #include "gui/framework/SaveAs.h"
 #include "gui/framework/TextTableModel.h"
 
@@ -44,6 +45,7 @@ TableView::TableView(QWidget *parent)
     // Fixed rows: the view never measures the rows of a long table.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    wrapHeadings(*this);
 
     m_menu = new QMenu(this);
     m_copyAction = m_menu->addAction(QString(), this, &TableView::copySelection);
@@ -78,7 +80,7 @@ void TableView::setTable(analysis::TextTable table)
     m_model->setTable(std::move(table));
     const QList<int> &widths = m_model->table().columnWidths;
     if (widths.isEmpty()) {
-        resizeColumnsToContents();
+        resizeColumnsToData(*this);
         return;
     }
     for (int c = 0; c < widths.size(); ++c) {

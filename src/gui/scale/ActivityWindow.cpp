@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace pondra::gui {
@@ -79,7 +80,6 @@ ActivityWindow::ActivityWindow(FarmSession &session, int scaleNumber, QWidget *p
         m_lamps[i] = new QLabel(m_lampArea);
         m_lamps[i]->setObjectName(QLatin1String(LampNames[i]));
         m_lamps[i]->setAlignment(Qt::AlignCenter);
-        m_lamps[i]->setMinimumWidth(80);
         m_lamps[i]->setFrameShape(QFrame::Panel);
         lamps->addWidget(m_lamps[i]);
     }
@@ -136,6 +136,12 @@ void ActivityWindow::retranslateUi()
     m_lamps[0]->setText(tr("Entrance"));
     m_lamps[1]->setText(tr("No Sort"));
     m_lamps[2]->setText(tr("Sort"));
+    // The lamps share the width of the longest text and a little room, so none is cut in any language.
+    int widest = 0;
+    for (QLabel *lamp : m_lamps)
+        widest = std::max(widest, lamp->sizeHint().width());
+    for (QLabel *lamp : m_lamps)
+        lamp->setMinimumWidth(widest + 2 * lamp->fontMetrics().averageCharWidth());
     m_ok->setText(tr("OK"));
     m_help->setText(tr("&Help"));
     retranslateConnect();

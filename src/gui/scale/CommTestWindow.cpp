@@ -467,7 +467,7 @@ QWidget *CommTestWindow::terminalPage()
     auto *send = new QPushButton(tr("Sen&d"), page);
     send->setObjectName(QStringLiteral("sendRaw"));
     connect(send, &QPushButton::clicked, this, &CommTestWindow::sendRaw);
-    auto *save = new QPushButton(tr("Save &Log..."), page);
+    auto *save = new QPushButton(tr("&Save Log..."), page);
     save->setObjectName(QStringLiteral("saveLog"));
     connect(save, &QPushButton::clicked, this, &CommTestWindow::saveLogClick);
     auto *clear = new QPushButton(tr("Clear Log"), page);

@@ -207,9 +207,12 @@ void RemotePanel::pressKey(int function)
 {
     if (exchange().isBusy())
         return;
+    const auto generation =
+        HasFunctionInterface(m_versionNum) ? RemoteFunctions::Generation::Current : RemoteFunctions::Generation::Older;
+    const bool tenths = RemoteFunctions::inTenths(function, generation);
     const bool write = m_entry->isNewValue() && function == m_lastKey;
     if (write) {
-        if (const auto refused = RemoteFunctions::refusal(function, m_entry->entered())) {
+        if (const auto refused = RemoteFunctions::refusal(function, m_entry->entered(tenths))) {
             dialogs().error(this, *refused);
             return;
         }
@@ -219,7 +222,7 @@ void RemotePanel::pressKey(int function)
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
                != QMessageBox::Ok)
         return;
-    const quint16 value = write ? quint16(m_entry->entered()) : Function::ReadOnly;
+    const quint16 value = write ? quint16(m_entry->entered(tenths)) : Function::ReadOnly;
     if (write)
         m_entry->setNewValue(false);
     auto result = std::make_shared<quint16>(value); // a failed access shows the value sent
@@ -227,12 +230,12 @@ void RemotePanel::pressKey(int function)
     try {
         scale = session().connection().scaleHandle(this->scale());
     } catch (const std::exception &) {}
-    const auto show = [this, function, result](const QString &) {
+    const auto show = [this, function, result, tenths, generation](const QString &) {
         const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
-        m_entry->showValue(shown, RemoteFunctions::inTenths(function));
+        m_entry->showValue(shown, tenths);
         // A function on several pages shows its value on each.
         for (FunctionKeys *page : m_keyPages)
-            page->showValue(function, RemoteFunctions::display(function, *result));
+            page->showValue(function, RemoteFunctions::display(function, *result, generation));
         m_lastKey = function;
         refreshStatus();
     };

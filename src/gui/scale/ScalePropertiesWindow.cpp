@@ -130,7 +130,7 @@ void ScalePropertiesWindow::buildUi()
     };
     headerField(QT_TR_NOOP("&Description"), m_description, TEditN::etString);
     headerField(QT_TR_NOOP("Scale &Number"), m_numberField, TEditN::etInteger);
-    headerField(QT_TR_NOOP("A&ddress"), m_address, TEditN::etInteger);
+    headerField(QT_TR_NOOP("Add&ress"), m_address, TEditN::etInteger);
     m_description->setMaxLength(40);
     m_numberField->setMaxLength(9);
     m_address->setMaxLength(3);
@@ -353,8 +353,7 @@ bool ScalePropertiesWindow::ensureConnected()
     if (connected())
         return true;
     if (session().scales().link().Connected) {
-        if (dialogs().question(this, windowTitle(), tr("Connection differs from current connection.  Close current connection?"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        if (!closeOtherConnectionAsked(this))
             return false;
     } else if (dialogs().question(this, windowTitle(),
                                   tr("Scale must be connected to get current scale values.  Do you wish to connect now?"),

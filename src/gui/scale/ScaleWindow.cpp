@@ -36,6 +36,14 @@ bool ScaleWindow::isConnected() const { return scale().Connection.Connected && s
 
 void ScaleWindow::retranslateConnect() { m_connect->setText(isConnected() ? tr("&Disconnect") : tr("&Connect")); }
 
+bool closeOtherConnectionAsked(QWidget *window)
+{
+    return dialogs().question(window, window->windowTitle(),
+                              ScaleWindow::tr("Connection differs from current connection.  Close current connection?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
 bool connectScaleAsked(QWidget *window, FarmSession &session, int number)
 {
     const int index = session.scales().IndexOfNumber(number);
@@ -64,9 +72,7 @@ bool ScaleWindow::connectOnOpening()
 {
     if (isConnected())
         return true;
-    if (session().scales().link().Connected
-        && dialogs().question(this, windowTitle(), tr("Connection differs from current connection.  Close current connection?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+    if (session().scales().link().Connected && !closeOtherConnectionAsked(this))
         return false;
     return connectScale();
 }

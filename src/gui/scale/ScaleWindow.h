@@ -16,6 +16,8 @@ class ScaleExchange;
 // Connects scale `number` for `window` as a "Connect" button does: a modem call only after the
 // user agrees, a failure shown; true when the scale is then connected.
 bool connectScaleAsked(QWidget *window, FarmSession &session, int number);
+// Asks whether the open link to another scale's connection may close for `window`'s scale.
+bool closeOtherConnectionAsked(QWidget *window);
 // The rule for a window on a scale that closes while the link is open: a direct link is closed,
 // a modem call is kept only when the user wants to remain connected.
 void closeLinkOnClosing(QWidget *window, FarmSession &session);

@@ -145,7 +145,7 @@ void TransferDataWindow::retranslateUi()
 {
     setWindowTitle(tr("Transfer Data"));
     m_all->setText(tr("&All Scales"));
-    m_selected->setText(tr("&Selected Scales"));
+    m_selected->setText(tr("S&elected Scales"));
     m_visitData->setText(tr("Transfer &Visit Data"));
     if (m_debugPage) {
         static_cast<QGroupBox *>(m_debugPage)->setTitle(tr("Debug"));

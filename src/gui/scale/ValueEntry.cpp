@@ -40,7 +40,10 @@ void ValueEntry::showValue(quint16 value, bool tenths)
     m_showing = false;
 }
 
-qint64 ValueEntry::entered() const { return qint64(std::trunc(m_field->value())); }
+qint64 ValueEntry::entered(bool tenths) const
+{
+    return tenths ? qRound64(m_field->value() * 10) : qint64(std::trunc(m_field->value()));
+}
 
 bool ValueEntry::isNewValue() const { return m_newValue->isChecked(); }
 

@@ -16,8 +16,8 @@ public:
 
     // Shows a value read (or sent), with one decimal for a tenth-unit function.
     void showValue(quint16 value, bool tenths);
-    // The value entered, truncated to a whole number.
-    qint64 entered() const;
+    // The value entered, truncated to a whole number; for a tenth-unit function in tenths.
+    qint64 entered(bool tenths = false) const;
     bool isNewValue() const;
     void setNewValue(bool on);
     QDoubleSpinBox *field() const { return m_field; }

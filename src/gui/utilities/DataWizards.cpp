@@ -67,7 +67,7 @@ FileNamePage::FileNamePage(std::function<void()> browse, std::function<bool()> c
     onRetranslate([this, text, button] {
         setTitle(DayWizard::tr("Select File"));
         text->setText(DayWizard::tr("&File Name"));
-        button->setText(DayWizard::tr("&Browse..."));
+        button->setText(DayWizard::tr("B&rowse..."));
     });
 }
 
