@@ -139,14 +139,6 @@ TEST_F(ScaleTools, RemotePanelKeyReadsThenWritesItsFunction)
     // A tenth-unit function shows one decimal.
     press(*panel, 14);
     EXPECT_TRUE(shown(*panel, 14).contains(QLatin1Char('.')));
-    // A weight setting is entered and shown in kilograms and stored in tenths.
-    constexpr int Weight1 = 1;
-    press(*panel, Weight1);
-    panel->entry().field()->setValue(82.3);
-    press(*panel, Weight1);
-    EXPECT_EQ(shown(*panel, Weight1), QStringLiteral("82.3"));
-    press(*panel, Weight1); // read back: the scale holds 823 tenths
-    EXPECT_EQ(shown(*panel, Weight1), QStringLiteral("82.3"));
     panel->close();
     EXPECT_FALSE(session->scales().link().Connected); // a direct link closes with the panel
 }
@@ -173,19 +165,13 @@ TEST_F(ScaleTools, RemotePanelOfAn219ScaleHasTheEighteenKeys)
 
 TEST(RemoteFunctions, RangesNamesAndDisplay)
 {
-    using G = RemoteFunctions::Generation;
+    // Only the group averages are tenths; every other function shows the scale's whole number.
     const struct {
         int function;
-        G generation;
         const char *shown;
-    } cases[] = {
-        {14, G::Current, "83.6"}, {33, G::Current, "83.6"}, {1, G::Current, "83.6"}, {5, G::Current, "83.6"},
-        {31, G::Current, "836"},  {139, G::Current, "836"}, {1, G::Older, "836"},    {14, G::Older, "83.6"},
-    };
+    } cases[] = {{12, "83.6"}, {14, "83.6"}, {16, "83.6"}, {33, "836"}, {1, "836"}, {31, "836"}, {139, "836"}};
     for (const auto &c : cases)
-        EXPECT_EQ(RemoteFunctions::display(c.function, 836, c.generation),
-                  QLatin1String(c.shown))
-            << c.function;
+        EXPECT_EQ(RemoteFunctions::display(c.function, 836), QLatin1String(c.shown)) << c.function;
     EXPECT_EQ(RemoteFunctions::display(14, 257), QStringLiteral("25.7"));
     EXPECT_EQ(RemoteFunctions::display(17, 1234), QStringLiteral("0"));
     EXPECT_EQ(RemoteFunctions::display(24, 65535), QStringLiteral("65535"));

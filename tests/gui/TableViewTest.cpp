@@ -131,7 +131,7 @@ TEST(TableViewHeadings, WrapAtSpacesAndAreNeverCut)
         TableView view;
         view.resize(400, 200);
         view.show();
-        analysis::TextTable table{{heading, QStringLiteral("Datum schwere")}, {{QStringLiteral("1"), QStringLiteral("2")}}};
+        analysis::TextTable table{{heading, QStringLiteral("Datum schwere")}, {{QStringLiteral("1"), QStringLiteral("2")}}, {}};
         table.columnWidths = widths;
         view.setTable(table);
         QApplication::processEvents();

@@ -305,33 +305,18 @@ Range range(int function)
     return full;
 }
 
-bool inTenths(int function, Generation generation)
-{
-    const auto among = [function](std::initializer_list<int> functions) {
-        return std::find(functions.begin(), functions.end(), function) != functions.end();
-    };
-    if (generation == Generation::Older)
-        return among({12, 14, 16});
-    // Average and percentile weights the scale computes, then the weight settings.
-    if (among({10, 12, 14, 16, 33, 34, 35, 132, 134, 136}))
-        return true;
-    for (const SettingOf &s : SettingFunctions)
-        if (s.function == function)
-            if (const ScaleSetting *setting = findScaleSetting(s.member, s.element))
-                return setting->kind == SettingKind::Weight;
-    return false;
-}
+bool inTenths(int function) { return function == 12 || function == 14 || function == 16; }
 
 bool showsZero(int function)
 {
     return function == ResetSortCount || function == ResetGroupValues || function == SetDefaults;
 }
 
-QString display(int function, quint16 value, Generation generation)
+QString display(int function, quint16 value)
 {
     if (showsZero(function))
         return QStringLiteral("0");
-    if (inTenths(function, generation))
+    if (inTenths(function))
         return formats::number(value / 10.0, 1);
     return QString::number(value);
 }

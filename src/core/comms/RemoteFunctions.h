@@ -45,14 +45,12 @@ struct Range {
     bool contains(qint64 value) const { return value >= minimum && value <= maximum; }
 };
 Range range(int function);
-// Which meaning a function number has: scales below 220 know only the 18 keys of their own.
-enum class Generation { Older, Current };
-// Shown with one decimal: the value is a weight in tenths of a kilogram (12, 14 and 16 on older scales).
-bool inTenths(int function, Generation generation = Generation::Current);
+// Shown with one decimal (the value is in tenths).
+bool inTenths(int function);
 // A reset key: the panel shows 0 whatever the scale answers.
 bool showsZero(int function);
 // The value of an access as the panel shows it: tenths with one decimal, resets as 0.
-QString display(int function, quint16 value, Generation generation = Generation::Current);
+QString display(int function, quint16 value);
 // Why `value` cannot be written to `function` (naming the range), or nothing when it can.
 std::optional<QString> refusal(int function, qint64 value);
 

@@ -80,7 +80,7 @@ void OlderRemotePanel::pressKey(int function)
     m_exchange->run(
         [scale = m_scale, function, value, result] { *result = scale.run(AccessFunction, quint8(function), value); },
         [this, function, result](const QString &) {
-            const bool tenths = RemoteFunctions::inTenths(function, RemoteFunctions::Generation::Older) && !m_static;
+            const bool tenths = RemoteFunctions::inTenths(function) && !m_static;
             const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
             m_entry->showValue(shown, tenths);
             m_keys->showValue(function, tenths ? formats::number(shown / 10.0, 1) : QString::number(shown));

@@ -207,9 +207,7 @@ void RemotePanel::pressKey(int function)
 {
     if (exchange().isBusy())
         return;
-    const auto generation =
-        HasFunctionInterface(m_versionNum) ? RemoteFunctions::Generation::Current : RemoteFunctions::Generation::Older;
-    const bool tenths = RemoteFunctions::inTenths(function, generation);
+    const bool tenths = RemoteFunctions::inTenths(function);
     const bool write = m_entry->isNewValue() && function == m_lastKey;
     if (write) {
         if (const auto refused = RemoteFunctions::refusal(function, m_entry->entered(tenths))) {
@@ -230,12 +228,12 @@ void RemotePanel::pressKey(int function)
     try {
         scale = session().connection().scaleHandle(this->scale());
     } catch (const std::exception &) {}
-    const auto show = [this, function, result, tenths, generation](const QString &) {
+    const auto show = [this, function, result, tenths](const QString &) {
         const quint16 shown = RemoteFunctions::showsZero(function) ? 0 : *result;
         m_entry->showValue(shown, tenths);
         // A function on several pages shows its value on each.
         for (FunctionKeys *page : m_keyPages)
-            page->showValue(function, RemoteFunctions::display(function, *result, generation));
+            page->showValue(function, RemoteFunctions::display(function, *result));
         m_lastKey = function;
         refreshStatus();
     };
