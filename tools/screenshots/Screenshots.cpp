@@ -20,8 +20,9 @@ void ScreenshotContext::select(const QStringList &nodes) const
     tree.clearSelection();
     for (const QString &text : nodes)
         for (QTreeWidgetItem *item : tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive)) {
+            // Made current without touching the selection, which would keep only the last node.
+            tree.setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
             item->setSelected(true);
-            tree.setCurrentItem(item);
         }
     m_main.UpdateMenus();
 }

@@ -19,8 +19,9 @@ using namespace pondra::screenshots;
 
 namespace {
 
-// The first room of the demo farm: four pens, so the windows show several scales.
-const QStringList FirstRoom{QStringLiteral("Room 1")};
+// Three growing pens of the demo farm's first room (its fourth was shipped last week), so the
+// windows show several scales.
+const QStringList GrowingPens{QStringLiteral("Finisher 2"), QStringLiteral("Finisher 3"), QStringLiteral("Finisher 4")};
 
 void clickApply(QWidget &window)
 {
@@ -28,7 +29,7 @@ void clickApply(QWidget &window)
 }
 
 PONDRA_SCREENSHOT("distribution", [](ScreenshotContext &c) -> QWidget * {
-    c.select(FirstRoom);
+    c.select(GrowingPens);
     auto *window = static_cast<gui::DistributionWindow *>(c.run(gui::Command::DistributionChart));
     window->barWidth()->setValue(5);
     clickApply(*window);
@@ -36,7 +37,7 @@ PONDRA_SCREENSHOT("distribution", [](ScreenshotContext &c) -> QWidget * {
 })
 
 PONDRA_SCREENSHOT("distribution-individual", [](ScreenshotContext &c) -> QWidget * {
-    c.select(FirstRoom);
+    c.select(GrowingPens);
     auto *window = static_cast<gui::DistributionWindow *>(c.run(gui::Command::DistributionChart));
     window->barWidth()->setValue(5);
     window->grouping()->button(1)->click();
@@ -66,12 +67,12 @@ PONDRA_SCREENSHOT("growth-properties", [](ScreenshotContext &c) -> QWidget * {
 })
 
 PONDRA_SCREENSHOT("market-predictor", [](ScreenshotContext &c) -> QWidget * {
-    c.select(FirstRoom);
+    c.select(GrowingPens);
     return c.run(gui::Command::MarketPredictor);
 })
 
 PONDRA_SCREENSHOT("phase-feed", [](ScreenshotContext &c) -> QWidget * {
-    c.select(FirstRoom);
+    c.select(GrowingPens);
     auto *window = static_cast<gui::PhaseFeedWindow *>(c.run(gui::Command::PhaseFeedPredictor));
     const QList<std::pair<QString, QString>> phases{{QStringLiteral("Grower 1"), QStringLiteral("120")},
                                                     {QStringLiteral("Grower 2"), QStringLiteral("170")},
