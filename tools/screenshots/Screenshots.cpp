@@ -2,10 +2,15 @@
 
 #include "gui/LocationTree.h"
 #include "gui/MainFrm.h"
+#include "session/FarmSession.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +43,30 @@ QWidget *ScreenshotContext::run(gui::Command command) const
     return nullptr;
 }
 
+void ScreenshotContext::showHomeForDemoFolders(QWidget &root) const
+{
+    QDir demo = QFileInfo(session().state().currentDataFile).absoluteDir();
+    demo.cdUp();
+    const QList<QPair<QString, QString>> homes = {
+        {qEnvironmentVariable("XDG_DATA_HOME"), QStringLiteral("~/.local/share")},
+        {qEnvironmentVariable("XDG_CONFIG_HOME"), QStringLiteral("~/.config")},
+        {demo.path(), QStringLiteral("~")},
+    };
+    const auto shortened = [&](QString text) {
+        for (const auto &[folder, home] : homes)
+            if (!folder.isEmpty() && text.startsWith(folder + QLatin1Char('/')))
+                return home + text.mid(folder.size());
+        return text;
+    };
+    // Only a path is touched: setting any other text again could wake the window's own handlers.
+    for (QLabel *label : root.findChildren<QLabel *>())
+        if (const QString text = shortened(label->text()); text != label->text())
+            label->setText(text);
+    for (QLineEdit *edit : root.findChildren<QLineEdit *>())
+        if (const QString text = shortened(edit->text()); text != edit->text())
+            edit->setText(text);
+}
+
 QPixmap ScreenshotContext::modal(const std::function<void()> &open, const std::function<void(QWidget &)> &prepare) const
 {
     QPixmap picture;
@@ -48,6 +77,7 @@ QPixmap ScreenshotContext::modal(const std::function<void()> &open, const std::f
             return;
         if (prepare)
             prepare(*dialog);
+        showHomeForDemoFolders(*dialog);
         settle();
         picture = dialog->grab();
         dialog->close();

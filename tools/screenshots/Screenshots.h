@@ -35,6 +35,9 @@ public:
     // Runs `open`, which shows a modal dialog, and returns the dialog's picture, taken once
     // `prepare` has set it up; the dialog is then closed.
     QPixmap modal(const std::function<void()> &open, const std::function<void(QWidget &)> &prepare = {}) const;
+    // Shows the demo's temporary folders in every path of the window as a farmer's home would
+    // read ("~/farm/…", "~/.local/share/…"), so no picture shows a machine's path.
+    void showHomeForDemoFolders(QWidget &root) const;
     // Lets the window's queued work (layouts, redraws, a worker's result) finish.
     static void settle(int milliseconds = 300);
 

@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
         if (scene.picture) {
             picture = scene.picture(context);
         } else if (QWidget *window = scene.window(context)) {
+            context.showHomeForDemoFolders(*window);
             ScreenshotContext::settle();
             picture = window->grab();
             if (window != &mainWindow)

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace pondra;
@@ -51,13 +53,13 @@ void toSummary(DayWizard &w)
     w.next();
 }
 
-// A second farm's data file to merge in.
+// A second farm's data file to merge in, in the demo's home (which the pictures show as "~").
 QString otherFarm()
 {
-    static QTemporaryDir dir;
-    static const bool written = (demo::writeDemoFarm(dir.path(), 3, 150, 11), true);
+    static const QString folder = QFileInfo(qEnvironmentVariable("XDG_DATA_HOME")).dir().filePath(QStringLiteral("other-farm"));
+    static const bool written = (QDir().mkpath(folder), demo::writeDemoFarm(folder, 3, 150, 11), true);
     (void)written;
-    return dir.filePath(QStringLiteral("SorvikData.pnd"));
+    return QDir(folder).filePath(QStringLiteral("SorvikData.pnd"));
 }
 
 QWidget *animalDialog(ScreenshotContext &c, Command command)
