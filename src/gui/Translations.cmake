@@ -4,6 +4,7 @@
 find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
 find_program(XGETTEXT_EXECUTABLE xgettext)
 find_program(MSGMERGE_EXECUTABLE msgmerge)
+find_program(MSGEN_EXECUTABLE msgen)
 
 set(PONDRA_LANGUAGES en es de nl da pt fr sv it ja zh ko ru)
 set(PONDRA_PO_DIR ${PROJECT_SOURCE_DIR}/po)
@@ -29,6 +30,10 @@ if(XGETTEXT_EXECUTABLE AND MSGMERGE_EXECUTABLE)
     list(APPEND merge_commands COMMAND ${MSGMERGE_EXECUTABLE} --quiet --update --backup=none --no-fuzzy-matching
       ${PONDRA_PO_DIR}/${code}.po ${PONDRA_PO_DIR}/pondra.pot)
   endforeach()
+  # The English catalogue holds every text as written, so it is complete without translating.
+  if(MSGEN_EXECUTABLE)
+    list(APPEND merge_commands COMMAND ${MSGEN_EXECUTABLE} --output-file=${PONDRA_PO_DIR}/en.po ${PONDRA_PO_DIR}/en.po)
+  endif()
   add_custom_target(pondra-update-po
     COMMAND ${XGETTEXT_EXECUTABLE} ${PONDRA_XGETTEXT_ARGS} -o ${PONDRA_PO_DIR}/pondra.pot ${PONDRA_TRANSLATED_SOURCES}
     ${merge_commands}

@@ -13,7 +13,7 @@ if(MSGCMP_EXECUTABLE AND XGETTEXT_EXECUTABLE)
     -DXGETTEXT=${XGETTEXT_EXECUTABLE} -DMSGCMP=${MSGCMP_EXECUTABLE}
     -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT=${CMAKE_CURRENT_BINARY_DIR}/fresh.pot
     -P ${CMAKE_CURRENT_SOURCE_DIR}/gui/CheckTemplate.cmake)
-  foreach(code es de nl fr ja zh ko ru da sv pt it)
+  foreach(code en es de nl fr ja zh ko ru da sv pt it)
     add_test(NAME po_complete_${code}
       COMMAND ${MSGCMP_EXECUTABLE} ${PROJECT_SOURCE_DIR}/po/${code}.po ${PROJECT_SOURCE_DIR}/po/pondra.pot)
   endforeach()
