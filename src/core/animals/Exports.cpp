@@ -8,6 +8,7 @@
 #include "common/NumberFormat.h"
 #include "common/SafeSave.h"
 #include "common/Texts.h"
+#include "common/Units.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ int exportDailyData(const AnimalDatabase &db, const DailyExportOptions &options,
                         [](const QVariant &v) { return QString::asprintf("%8lld,    ", qRound64(v.toDouble())); })
             && line.add(query.value(6),
                         [&](const QVariant &v) {
-                            return formats::fixedNumber(v.toDouble() / 10.0 * options.conv, 1).rightJustified(4)
+                            return formats::fixedNumber(Units::displayWeight(v.toDouble(), options.conv), 1).rightJustified(4)
                                 + QLatin1String(",   ");
                         })
             && line.add(query.value(7), [](const QVariant &v) { return QString::asprintf("%2d", v.toInt()); });
@@ -187,7 +188,7 @@ int exportEventData(const AnimalDatabase &db, const EventExportOptions &options,
                      + QLatin1String(", ") + exportDate(entry.date(), options.dateFormat) + QLatin1String(", ")
                      + entry.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
                      + exit.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1String(", ")
-                     + formats::fixedNumber(query.value(4).toDouble() / 10.0 * options.conv, 1);
+                     + formats::fixedNumber(Units::displayWeight(query.value(4).toDouble(), options.conv), 1);
     }
     if (progress.isCancelled())
         return 0;

@@ -4,6 +4,7 @@
 #include "animals/Tag.h"
 #include "common/DayNumber.h"
 #include "common/Texts.h"
+#include "common/Units.h"
 
 #include <QLocale>
 
@@ -93,8 +94,8 @@ WeightSummary weightSummary(const AnimalDatabase &db, int feeder, const QString 
     if (!query.next() || query.value(0).toInt() == 0)
         return summary;
     summary.present = true;
-    summary.startWeight = query.value(1).toDouble() / 10.0 * conv;
-    summary.endWeight = query.value(2).toDouble() / 10.0 * conv;
+    summary.startWeight = Units::displayWeight(query.value(1).toDouble(), conv);
+    summary.endWeight = Units::displayWeight(query.value(2).toDouble(), conv);
     summary.gain = summary.endWeight - summary.startWeight;
     summary.daysOnTest = qRound(query.value(3).toDouble());
     summary.adg = summary.gain / summary.daysOnTest;
@@ -112,7 +113,7 @@ PerformanceFit fitPerformance(const QList<DailyRow> &rows, const FitOptions &opt
     fit.points.name = QStringLiteral("ID");
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         if (it->date.isValid())
-            fit.points.points << QPointF(DayNumber::fromDate(it->date), it->weight / 10.0 * options.conv);
+            fit.points.points << QPointF(DayNumber::fromDate(it->date), Units::displayWeight(it->weight, options.conv));
     }
     TRegressSeries regression;
     regression.Attach(std::make_shared<analysis::PointSeries>(fit.points));

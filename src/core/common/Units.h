@@ -48,7 +48,7 @@ inline double waterFactor(const QString &waterUnits)
     return waterUnits == QLatin1String("Liters") ? LitersFactor : 1.0;
 }
 // A stored weight (tenths of kg) in display units.
-inline double displayWeight(int tenthsKg, double factor) { return tenthsKg * factor / 10.0; }
+inline double displayWeight(double tenthsKg, double factor) { return tenthsKg * factor / 10.0; }
 inline double celsius(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
 
 } // namespace Units

@@ -1,5 +1,6 @@
 #include "comms/Activity.h"
 
+#include "common/Units.h"
 #include "common/DateFormat.h"
 #include "common/DayNumber.h"
 #include "common/Texts.h"
@@ -16,7 +17,7 @@ QString when(qint64 scaleSeconds)
     return shortDate(day) + QLatin1Char(' ') + DayNumber::toDateTime(day).time().toString(QStringLiteral("hh:mm:ss"));
 }
 
-QString weight(int tenths, double factor) { return QLatin1Char(' ') + formats::number(tenths / 10.0 * factor, 1); }
+QString weight(int tenths, double factor) { return QLatin1Char(' ') + formats::number(Units::displayWeight(tenths, factor), 1); }
 } // namespace
 
 TScaleStatus noData()

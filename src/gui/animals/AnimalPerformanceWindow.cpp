@@ -13,6 +13,7 @@
 #include "gui/animals/PerformanceView.h"
 #include "gui/framework/ChartHost.h"
 #include "session/FarmSession.h"
+#include "common/Units.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -350,7 +351,7 @@ void AnimalPerformanceWindow::showCurrentAnimal()
     }
     QList<AnimalListRow> rows;
     for (const DailyRow &day : std::as_const(m_view.days)) {
-        const double weight = day.weight / 10.0 * conv();
+        const double weight = Units::displayWeight(day.weight, conv());
         const QColor background = m_view.fit.misreads.contains(day.date) ? MisreadColour : QColor();
         rows << AnimalListRow{{dateText(day.date), QString::number(day.visits), dailyOccupancy(day.occupancy),
                                 formats::number(weight, 1), QString::number(day.onTest)},
@@ -454,7 +455,7 @@ void AnimalPerformanceWindow::editRecord()
     m_panelAnimal->setText(day->animal);
     m_panelTag->setText(day->tag);
     m_panelDate->setEnabled(false);
-    setPanelValues(day->date, day->visits, qRound(day->occupancy), day->weight / 10.0 * conv(), day->onTest == 1);
+    setPanelValues(day->date, day->visits, qRound(day->occupancy), Units::displayWeight(day->weight, conv()), day->onTest == 1);
     m_panel->show();
     m_panelVisits->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "gui/UserDialogs.h"
 #include "gui/animals/AnimalList.h"
 #include "reports/AnimalReports.h"
+#include "common/Units.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -187,7 +188,7 @@ void EventLogWindow::reload()
     QList<AnimalListRow> rows;
     for (const LoggedEvent &event : std::as_const(m_events)) {
         const VisitEvent &v = event.visit;
-        const double weight = event.pigWeight / 10.0 * factor;
+        const double weight = Units::displayWeight(event.pigWeight, factor);
         // The exit column sorts by entry time, as the list is kept in visit order.
         rows << AnimalListRow{{QString::number(v.penNo), v.tag, dateTimeText(v.entryTime), dateTimeText(v.exitTime),
                                 formats::number(weight, 1)},
@@ -214,7 +215,7 @@ void EventLogWindow::editEvent()
     m_panelTag->setText(m_editing->visit.tag);
     m_panelEntry->setText(dateTimeText(m_editing->visit.entryTime));
     m_panelExit->setText(dateTimeText(m_editing->visit.exitTime));
-    m_panelWeight->setValue(m_editing->pigWeight / 10.0 * conv());
+    m_panelWeight->setValue(Units::displayWeight(m_editing->pigWeight, conv()));
     m_panel->show();
     m_panelWeight->setFocus();
 }

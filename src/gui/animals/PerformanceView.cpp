@@ -5,6 +5,7 @@
 #include "common/Texts.h"
 #include "gui/animals/AnimalWindow.h"
 #include "gui/framework/ChartHost.h"
+#include "common/Units.h"
 
 #include <QLocale>
 #include <QTime>
@@ -157,7 +158,7 @@ reports::Report performanceReport(const PerformanceView &view, const reports::Pe
     sheet.dailyHeads = QStringList{tr("Date"), tr("Visits"), tr("Occupancy"), tr("Weight")};
     for (const DailyRow &day : view.days) {
         sheet.dailyRows << QStringList{AnimalWindow::dateText(day.date), QString::number(day.visits),
-                                       dailyOccupancy(day.occupancy), formats::number(day.weight / 10.0 * view.conv, 1)};
+                                       dailyOccupancy(day.occupancy), formats::number(Units::displayWeight(day.weight, view.conv), 1)};
         sheet.offTest << (day.onTest == 0);
     }
     return reports::animalPerformanceReport(sheet, sections);
