@@ -2,6 +2,7 @@
 
 #include "analysis/Inventory.h"
 #include "comms/ConnectionManager.h"
+#include "comms/Retry.h"
 #include "common/DateFormat.h"
 #include "common/Error.h"
 #include "common/Interaction.h"
@@ -63,8 +64,6 @@ public:
         return editor;
     }
 };
-
-constexpr int ConnectAttempts = 5;
 
 } // namespace
 
@@ -213,8 +212,8 @@ void InventoryWindow::exchange(const QString &title, bool connectFirst, quint16 
 std::optional<ScaleHandle> InventoryWindow::connected(const TScale &scale, Progress &progress)
 {
     auto failure = std::make_shared<QString>();
-    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
-        progress.setStatus(tr("Connecting, attempt %1 of %2").arg(attempt + 1).arg(ConnectAttempts));
+    for (int attempt = 0; attempt < CommsAttempts; ++attempt) {
+        progress.setStatus(tr("Connecting, attempt %1 of %2").arg(attempt + 1).arg(CommsAttempts));
         auto linked = std::make_shared<bool>(false);
         if (!callOnOwnerThread(this, progress, [this, number = scale.Number, failure, linked] {
                 if (!session().connection().link())
